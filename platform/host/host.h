@@ -1,0 +1,144 @@
+// The host window system's own controls, beyond the services of platform/platform.h: what the
+// terminal front end and the tests use to drive it, feed it input and look at what it shows.
+// Units are character cells: a window's rectangle is in columns and rows of the screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace host {
+
+using Millis = std::int64_t;
+inline constexpr Millis NO_DEADLINE = -1;
+
+// ---- Clock (clock.cpp) ----
+// Milliseconds on the window system's clock: the monotonic clock, or a virtual one that only
+// moves when a test (or the idle wait) advances it.
+Millis Now();
+void UseVirtualClock(Millis start = 0);
+void UseRealClock();
+bool IsVirtualClock();
+void AdvanceClock(Millis by);  // virtual clock only
+
+// ---- Waiting (message_queue.cpp) ----
+// OsGetMessage calls the idle wait when no posted message is waiting and no timer is due, with the
+// clock time at which the next timer falls due (NO_DEADLINE when none runs). The wait returns once
+// it has delivered input (posted messages, pressed keys) or once the deadline has come; it may
+// also return early for no reason. The default wait, for the virtual clock, advances the clock to
+// the deadline; with no deadline it posts WM_QUIT with code 0 so that a loop with nothing left to
+// do ends instead of hanging a test.
+using IdleWait = std::function<void(Millis deadline)>;
+void SetIdleWait(IdleWait wait);
+// Delivers everything already due (posted messages, then timers that are due) without waiting;
+// returns the number of messages dispatched. WM_QUIT stays queued for the loop to see.
+int PumpPending();
+// Whether a WM_QUIT has been posted, and its code.
+bool QuitPosted(int* exitCode = nullptr);
+
+// ---- Screen and windows (windows.cpp) ----
+// The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
+// its last row the soft-key bar, so the main window's client area is columns x (rows - 2).
+void SetScreenSize(int columns, int rows);
+int ScreenColumns();
+int ScreenRows();
+
+struct WindowInfo {
+    OsWindow handle;
+    OsWindow parent;
+    std::u16string className;
+    std::u16string title;
+    std::uint32_t style;
+    std::uintptr_t id;
+    OsRect rect;  // in the parent's client coordinates (screen coordinates for a top-level window)
+    bool visible;
+};
+std::vector<WindowInfo> Windows();  // every live window, in creation order
+bool IsWindow(OsWindow window);
+bool GetWindowInfo(OsWindow window, WindowInfo* info);
+std::u16string WindowText(OsWindow window);
+OsWindow FocusWindow();
+OsWindow ActiveWindow();
+
+// Activation as the user or another copy of the program asks for it: the window's top-level window
+// becomes active, gets WM_ACTIVATE (WA_ACTIVE) and a repaint.
+void ActivateWindow(OsWindow window);
+
+// Set whenever something on screen may have changed (text, caret, focus, windows shown or
+// destroyed, activation); the front end repaints and clears it.
+bool TakeRepaintRequest();
+void RequestRepaint();
+
+// ---- Keyboard (windows.cpp) ----
+// A key press as the user makes it: WM_KEYDOWN with the virtual key to the focus window; after
+// translation, printable keys and Backspace and Return also give WM_CHAR. Both are posted, so they
+// are handled by the loop like any other input.
+void PressKey(std::uint32_t virtualKey);
+void TypeChar(char16_t character);
+
+// ---- Soft-key bar (soft_key_bar.cpp) ----
+struct SoftKey {
+    std::uint16_t command;
+    std::u16string label;
+};
+// The keys of the bar that OsSHCreateMenuBar made for `owner`, left key first; empty when none.
+std::vector<SoftKey> SoftKeys(OsWindow owner);
+// Presses soft key `index` (0 left, 1 right) of the active window's bar: WM_COMMAND with the key's
+// command, posted to the bar's owner. F1 and F2 given to PressKey press them too. False when there
+// is no such key.
+bool PressSoftKey(int index);
+
+// ---- Message box (message_box.cpp) ----
+// OsMessageBox is modal: it shows the box through the presenter and returns what the presenter
+// returns. The default presenter (for tests) records the box and answers IDOK at once.
+struct MessageBoxRecord {
+    OsWindow owner;
+    std::u16string text;
+    std::u16string caption;
+    std::uint32_t type;
+};
+using MessageBoxPresenter = std::function<int(const MessageBoxRecord& box)>;
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+std::vector<MessageBoxRecord> MessageBoxesShown();
+
+// ---- Resources (resources.cpp) ----
+// The instance handle of this program: its string table and raw data are Tollwick's resources.
+OsInstance ProgramInstance();
+// The bytes of raw-data resource `id` of the instance; empty when there is none.
+std::basic_string_view<std::uint8_t> LoadRawData(OsInstance instance, std::uint32_t id);
+
+// ---- Other programs (windows.cpp) ----
+// Windows of other processes: OsFindWindow asks the finder when no window of this process
+// matches, and OsSetForegroundWindow on a handle it returned asks it to activate that window.
+struct RemoteWindows {
+    std::function<OsWindow(std::u16string_view className, std::u16string_view title)> find;
+    std::function<bool(OsWindow window)> activate;
+};
+void SetRemoteWindows(RemoteWindows remote);
+// Called when a top-level window is created and destroyed, so that the front end can make it
+// findable by other processes.
+struct TopLevelObserver {
+    std::function<void(OsWindow window, std::u16string_view className, std::u16string_view title)> created;
+    std::function<void(OsWindow window)> destroyed;
+};
+void SetTopLevelObserver(TopLevelObserver observer);
+
+// ---- Failures, for tests ----
+enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
+void InjectFailure(Failure failure, bool on = true);
+
+// ---- Power status (power_supply.cpp) ----
+// The power-supply folder read on every request: TOLLWICK_POWER_SUPPLY_DIR, by default
+// /sys/class/power_supply. A test may name another.
+void SetPowerSupplyDir(std::string dir);
+std::string PowerSupplyDir();
+
+// Back to a fresh process: no windows, classes (but the system's "edit"), timers, posted messages,
+// focus, message boxes, injected failures or hooks; the real clock.
+void Reset();
+
+}  // namespace host
