@@ -136,6 +136,9 @@ void InjectFailure(Failure failure, bool on = true);
 // /sys/class/power_supply. A test may name another.
 void SetPowerSupplyDir(std::string dir);
 std::string PowerSupplyDir();
+// A fixed power status instead of the folder, for tests that need readings the folder cannot give
+// (103 percent, say); nullptr goes back to the folder.
+void SetPowerStatusOverride(const OsPowerStatus* status);
 
 // Back to a fresh process: no windows, classes (but the system's "edit"), timers, posted messages,
 // focus, message boxes, injected failures or hooks; the real clock.
