@@ -150,8 +150,8 @@ TEST_F(ReportTest, TalliesAtTheirLimitsStillMakeAWellFormedReport) {
     g_runTallies = {2147483647, 0, 2147483647};
     Reading(0, 50);
     RefreshReport(ReportTrigger::MinuteTick);
-    EXPECT_EQ(ViewText().substr(0, 72),
-              " battery level : 50%\n start level : 2147483647%\n time running: 35791394h:7m\n");
+    const std::string expected = " battery level : 50%\n start level : 2147483647%\n time running: 35791394h:7m\n";
+    EXPECT_EQ(ViewText().substr(0, expected.size()), expected);
 }
 
 TEST_F(ReportTest, EachReportReplacesTheWholeView) {
