@@ -2,6 +2,7 @@
 // messages, soft keys, focus, the minute timer, failures and the single-instance rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,14 +285,16 @@ TEST_F(ApplicationTest, OnlyTheExactClassAndTitleCountAsARunningCopy) {
     const Case cases[] = {{u"tollwick", u"Tollwick 0.6"}, {u"other", u"Tollwick 0.7"}, {u"tollwick", u"Tollwick 0.7 "}};
     for (const Case& c : cases) {
         SetUp();
+        std::vector<std::uint32_t> log;
+        RecordingProc(nullptr, 0, 0, reinterpret_cast<OsLParam>(&log));
         MakeWindow(c.className, c.title);
         bool ran = false;
-        // A class of the same name is already registered when the class matches: the copy then ends quietly
-        // at registration, which still shows that the other window did not count as a running copy.
+        // Where the other window took the class name, this copy can only end at registration; either way
+        // the other window is never brought forward.
         Run({[&] { ran = true; }});
-        const bool sameClass = std::u16string_view(c.className) == u"tollwick";
-        EXPECT_EQ(ran, !sameClass) << Narrow(c.title);
-        EXPECT_EQ(host::ActiveWindow() == nullptr || !sameClass, true);
+        EXPECT_EQ(std::find(log.begin(), log.end(), WM_ACTIVATE), log.end()) << Narrow(c.title);
+        EXPECT_EQ(ran, std::u16string_view(c.className) != u"tollwick") << Narrow(c.title);
+        RecordingProc(nullptr, 0, 0, 0);
     }
 }
 
