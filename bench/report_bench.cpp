@@ -1,0 +1,92 @@
+// One complete report through the host services: power-supply folder, formatter and edit control.
+// Also counts the heap allocations a report makes once the view exists (the aim is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "estimate/report.h"
+#include "platform/host/host.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+// A laptop-like power-supply folder: an adapter offline and one battery at 80 percent.
+std::string MakePowerSupplyTree() {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tollwick-bench-" + std::to_string(::getpid()));
+    const auto write = [&](const fs::path& file, const char* text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    write(root / "AC" / "type", "Mains\n");
+    write(root / "AC" / "online", "0\n");
+    write(root / "BAT0" / "type", "Battery\n");
+    write(root / "BAT0" / "present", "1\n");
+    write(root / "BAT0" / "status", "Discharging\n");
+    write(root / "BAT0" / "capacity", "80\n");
+    write(root / "BAT0" / "energy_now", "40000000\n");
+    write(root / "BAT0" / "energy_full", "50000000\n");
+    return root.string();
+}
+
+OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    return OsDefWindowProc(window, message, wParam, lParam);
+}
+
+void SetUpView(const std::string& powerSupplyDir) {
+    host::Reset();
+    host::UseVirtualClock();
+    host::SetPowerSupplyDir(powerSupplyDir);
+    OsWndClass windowClass{};
+    windowClass.lpfnWndProc = ParentProc;
+    windowClass.hInstance = host::ProgramInstance();
+    windowClass.lpszClassName = u"bench";
+    OsRegisterClass(&windowClass);
+    OsWindow parent = OsCreateWindowEx(0, u"bench", u"bench", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
+    g_reportView = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, 40,
+                                    18, parent, 101, host::ProgramInstance(), nullptr);
+    g_runTallies = {};
+}
+
+void BM_Report(benchmark::State& state) {
+    const std::string tree = MakePowerSupplyTree();
+    SetUpView(tree);
+    RefreshReport(ReportTrigger::Request);  // the first report may grow what the view keeps
+    const long before = g_allocations.load();
+    long reports = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RefreshReport(ReportTrigger::MinuteTick));
+        ++reports;
+    }
+    state.counters["allocations_per_report"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(reports);
+    host::Reset();
+    std::filesystem::remove_all(tree);
+}
+BENCHMARK(BM_Report);
+
+}  // namespace
+
+BENCHMARK_MAIN();
