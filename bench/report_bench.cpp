@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "estimate/report.h"
 #include "platform/host/host.h"
 
