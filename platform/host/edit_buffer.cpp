@@ -1,0 +1,249 @@
+#include "platform/host/edit_buffer.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+constexpr char16_t LINE_FEED = u'\n';
+constexpr char16_t SPACE = u' ';
+constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The longest prefix of `text` of at most `count` units that does not end inside a pair.
+std::size_t WholeCharacters(std::u16string_view text, std::size_t count) {
+    if (count >= text.size()) {
+        return text.size();
+    }
+    if (count > 0 && IsHighSurrogate(text[count - 1]) && IsLowSurrogate(text[count])) {
+        return count - 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+void EditBuffer::SetText(std::u16string_view text) {
+    length_ = WholeCharacters(text, CAPACITY);
+    std::copy_n(text.data(), length_, text_.data());
+    text_[length_] = 0;
+    PlaceCaret(0);
+    firstVisible_ = 0;
+    lineCount_ = 1;
+    lines_[0] = {};
+    Rewrap(0);
+}
+
+void EditBuffer::SetLimit(std::size_t limit) { limit_ = (limit == 0 || limit > CAPACITY) ? CAPACITY : limit; }
+
+std::size_t EditBuffer::Room() const {
+    const std::size_t kept = length_ - (SelectionEnd() - SelectionStart());
+    return kept >= limit_ ? 0 : limit_ - kept;
+}
+
+void EditBuffer::SetSelection(std::int32_t start, std::int32_t end) {
+    if (start < 0) {
+        anchor_ = caret_;
+        return;
+    }
+    anchor_ = std::min(static_cast<std::size_t>(start), length_);
+    caret_ = end < 0 ? length_ : std::min(static_cast<std::size_t>(end), length_);
+}
+
+EditBuffer::ReplaceResult EditBuffer::ReplaceSelection(std::u16string_view text) {
+    const std::size_t fits = WholeCharacters(text, Room());
+    const bool changed = HasSelection() || fits > 0;
+    Replace(SelectionStart(), SelectionEnd(), text.substr(0, fits));
+    return {changed, fits < text.size()};
+}
+
+bool EditBuffer::DeleteBackward() {
+    if (HasSelection()) {
+        Replace(SelectionStart(), SelectionEnd(), {});
+        return true;
+    }
+    if (caret_ == 0) {
+        return false;
+    }
+    Replace(CharBefore(caret_), caret_, {});
+    return true;
+}
+
+bool EditBuffer::DeleteForward() {
+    if (HasSelection()) {
+        Replace(SelectionStart(), SelectionEnd(), {});
+        return true;
+    }
+    if (caret_ == length_) {
+        return false;
+    }
+    Replace(caret_, CharAfter(caret_), {});
+    return true;
+}
+
+void EditBuffer::MoveLeft() { PlaceCaret(HasSelection() ? SelectionStart() : CharBefore(caret_)); }
+
+void EditBuffer::MoveRight() { PlaceCaret(HasSelection() ? SelectionEnd() : CharAfter(caret_)); }
+
+void EditBuffer::MoveUp() {
+    const int line = LineOf(caret_);
+    PlaceCaret(line > 0 ? PositionAtColumn(line - 1, ColumnOf(caret_)) : caret_);
+}
+
+void EditBuffer::MoveDown() {
+    const int line = LineOf(caret_);
+    PlaceCaret(line + 1 < lineCount_ ? PositionAtColumn(line + 1, ColumnOf(caret_)) : caret_);
+}
+
+void EditBuffer::MoveHome() { PlaceCaret(LineStart(LineOf(caret_))); }
+
+void EditBuffer::MoveEnd() { PlaceCaret(LastCaretPosition(LineOf(caret_))); }
+
+void EditBuffer::SetViewSize(int width, int rows) {
+    rows_ = std::max(1, rows);
+    const int newWidth = std::max(1, width);
+    if (newWidth != width_) {
+        width_ = newWidth;
+        Rewrap(0);
+    }
+}
+
+std::u16string_view EditBuffer::Line(int line) const {
+    if (line < 0 || line >= lineCount_) {
+        return {};
+    }
+    const LineSpan span = lines_[static_cast<std::size_t>(line)];
+    return {text_.data() + span.start, static_cast<std::size_t>(span.end - span.start)};
+}
+
+int EditBuffer::LineOf(std::size_t position) const {
+    const auto first = lines_.begin();
+    const auto found = std::upper_bound(first + 1, first + lineCount_, position,
+                                        [](std::size_t value, const LineSpan& span) { return value < span.start; });
+    return static_cast<int>(found - first) - 1;
+}
+
+int EditBuffer::ColumnOf(std::size_t position) const {
+    std::size_t at = LineStart(LineOf(position));
+    int column = 0;
+    while (at < position) {
+        at = CharAfter(at);
+        ++column;
+    }
+    return column;
+}
+
+bool EditBuffer::KeepCaretInView() {
+    const int before = firstVisible_;
+    const int line = LineOf(caret_);
+    if (line < firstVisible_) {
+        firstVisible_ = line;
+    } else if (line >= firstVisible_ + rows_) {
+        firstVisible_ = line - rows_ + 1;
+    }
+    return firstVisible_ != before;
+}
+
+// Callers keep the result within CAPACITY: insertions are bounded by Room().
+void EditBuffer::Replace(std::size_t start, std::size_t end, std::u16string_view text) {
+    char16_t* const units = text_.data();
+    const std::size_t newLength = length_ - (end - start) + text.size();
+    if (start + text.size() > end) {
+        std::copy_backward(units + end, units + length_, units + newLength);
+    } else {
+        std::copy(units + end, units + length_, units + start + text.size());
+    }
+    std::copy(text.begin(), text.end(), units + start);
+    length_ = newLength;
+    text_[length_] = 0;
+    PlaceCaret(start + text.size());
+    Rewrap(start);
+}
+
+// Lines before the paragraph that holds `changedFrom` cannot change, so wrapping starts again at
+// that paragraph's first line.
+void EditBuffer::Rewrap(std::size_t changedFrom) {
+    int line = LineOf(changedFrom);
+    while (line > 0 && text_[LineStart(line) - 1] != LINE_FEED) {
+        --line;
+    }
+    std::size_t start = LineStart(line);
+    for (;;) {
+        std::size_t shownEnd = 0;
+        const std::size_t next = NextLineStart(start, &shownEnd);
+        lines_[static_cast<std::size_t>(line)] = {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(shownEnd)};
+        ++line;
+        if (next == NO_LINE) {
+            break;
+        }
+        start = next;
+    }
+    lineCount_ = line;
+    firstVisible_ = std::min(firstVisible_, lineCount_ - 1);
+}
+
+std::size_t EditBuffer::NextLineStart(std::size_t start, std::size_t* shownEnd) const {
+    std::size_t at = start;
+    for (int cells = 0; at < length_ && text_[at] != LINE_FEED && cells < width_; ++cells) {
+        at = CharAfter(at);
+    }
+    *shownEnd = at;
+    if (at == length_) {
+        return NO_LINE;
+    }
+    if (text_[at] == LINE_FEED || text_[at] == SPACE) {
+        return at + 1;
+    }
+    for (std::size_t space = at - 1; space > start; --space) {
+        if (text_[space] == SPACE) {
+            *shownEnd = space;
+            return space + 1;
+        }
+    }
+    return at;  // no word break fits: break hard at the width
+}
+
+// The end of a line's text, except after a hard break, where that position belongs to the next
+// line: there the caret stops before the line's last character.
+std::size_t EditBuffer::LastCaretPosition(int line) const {
+    const LineSpan span = lines_[static_cast<std::size_t>(line)];
+    if (line + 1 < lineCount_ && LineStart(line + 1) == span.end) {
+        return CharBefore(span.end);
+    }
+    return span.end;
+}
+
+std::size_t EditBuffer::PositionAtColumn(int line, int column) const {
+    const std::size_t last = LastCaretPosition(line);
+    std::size_t at = LineStart(line);
+    for (int cells = 0; cells < column && at < last; ++cells) {
+        at = CharAfter(at);
+    }
+    return at;
+}
+
+std::size_t EditBuffer::CharBefore(std::size_t position) const {
+    if (position == 0) {
+        return 0;
+    }
+    const std::size_t before = position - 1;
+    if (before > 0 && IsLowSurrogate(text_[before]) && IsHighSurrogate(text_[before - 1])) {
+        return before - 1;
+    }
+    return before;
+}
+
+std::size_t EditBuffer::CharAfter(std::size_t position) const {
+    if (position >= length_) {
+        return length_;
+    }
+    if (position + 1 < length_ && IsHighSurrogate(text_[position]) && IsLowSurrogate(text_[position + 1])) {
+        return position + 2;
+    }
+    return position + 1;
+}
+
+}  // namespace host

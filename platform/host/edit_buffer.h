@@ -1,0 +1,117 @@
+// The text of the host's edit control, apart from any window: the units, the selection and caret,
+// the text limit, the wrapped lines at a width in cells, and the rows in view. Storage is fixed
+// at EDIT_TEXT_LIMIT units, so no edit ever allocates; the object is large, so keep it on the heap.
+//
+// Wrapping: a bare line feed ends a line; a line longer than the width breaks after its last
+// space that fits (the space itself ends the line and is not shown, and may stand just past the
+// width), else hard at the width. A surrogate pair is one cell and is never split by wrapping,
+// the caret keys, Backspace or Delete. A position at a hard break is shown at the start of the
+// next line; the caret's column may equal the width when it stands after a full line.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/host/edit_control.h"
+
+namespace host {
+
+class EditBuffer {
+public:
+    static constexpr std::size_t CAPACITY = EDIT_TEXT_LIMIT;
+
+    struct ReplaceResult {
+        bool changed;    // the text is different (or the selection was replaced at all)
+        bool truncated;  // the new text did not fit under the limit and was cut
+    };
+
+    // ---- Text ----
+    std::u16string_view Text() const { return {text_.data(), length_}; }
+    std::size_t Length() const { return length_; }
+    // Replaces the whole text regardless of the settable limit, as the real control does, but
+    // never keeps more than CAPACITY units (the rest is dropped). The caret goes to 0, the view
+    // to the top.
+    void SetText(std::u16string_view text);
+
+    // The settable limit: 0 or anything above CAPACITY means CAPACITY. Lowering it keeps any text
+    // already longer; it then only stops growth.
+    void SetLimit(std::size_t limit);
+    std::size_t Limit() const { return limit_; }
+    // How many units may replace the current selection without passing the limit.
+    std::size_t Room() const;
+
+    // ---- Selection and caret ----
+    std::size_t SelectionStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
+    std::size_t SelectionEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
+    std::size_t Caret() const { return caret_; }
+    bool HasSelection() const { return anchor_ != caret_; }
+    // The edit control's rules: both ends clamped to the text, a negative end is the end of the
+    // text, a negative start removes the selection (leaving the caret where it is); otherwise the
+    // anchor is at start and the caret at end, in either order.
+    void SetSelection(std::int32_t start, std::int32_t end);
+
+    // Replaces the selection with as much of `text` as fits under the limit (a pair is not cut in
+    // two); the caret ends up after the inserted text with nothing selected.
+    ReplaceResult ReplaceSelection(std::u16string_view text);
+    // Backspace and Delete: remove the selection, else the character before / after the caret.
+    bool DeleteBackward();
+    bool DeleteForward();
+
+    // Caret keys. Each removes the selection; Left and Right with a selection go to its start or
+    // end. Up and Down keep the column where the line is long enough; at the first or last line
+    // they do nothing.
+    void MoveLeft();
+    void MoveRight();
+    void MoveUp();
+    void MoveDown();
+    void MoveHome();
+    void MoveEnd();
+
+    // ---- Wrapped lines ----
+    // Width in cells (at least 1) and rows in view (at least 1). A new width re-wraps the text.
+    void SetViewSize(int width, int rows);
+    int Width() const { return width_; }
+    int Rows() const { return rows_; }
+    int LineCount() const { return lineCount_; }
+    std::u16string_view Line(int line) const;  // as shown; empty for a line out of range
+    std::size_t LineStart(int line) const { return lines_[static_cast<std::size_t>(line)].start; }
+    int LineOf(std::size_t position) const;
+    int ColumnOf(std::size_t position) const;  // in cells from the start of its line
+
+    // ---- Scrolling ----
+    int FirstVisibleLine() const { return firstVisible_; }
+    // Scrolls the least that brings the caret's line into view; true when the view moved.
+    bool KeepCaretInView();
+
+private:
+    struct LineSpan {
+        std::uint16_t start;
+        std::uint16_t end;  // end of the shown text: before the line feed or the breaking space
+    };
+    static_assert(CAPACITY < 0xFFFF, "line spans hold positions in 16 bits");
+
+    void Replace(std::size_t start, std::size_t end, std::u16string_view text);
+    void Rewrap(std::size_t changedFrom);
+    std::size_t NextLineStart(std::size_t start, std::size_t* shownEnd) const;
+    std::size_t LastCaretPosition(int line) const;
+    std::size_t PositionAtColumn(int line, int column) const;
+    std::size_t CharBefore(std::size_t position) const;
+    std::size_t CharAfter(std::size_t position) const;
+    void PlaceCaret(std::size_t position) { anchor_ = caret_ = position; }
+
+    std::array<char16_t, CAPACITY + 1> text_{};
+    std::size_t length_ = 0;
+    std::size_t limit_ = CAPACITY;
+    std::size_t anchor_ = 0;
+    std::size_t caret_ = 0;
+
+    std::array<LineSpan, CAPACITY + 1> lines_{};  // a text of n units makes at most n + 1 lines
+    int lineCount_ = 1;
+    int width_ = 1;
+    int rows_ = 1;
+    int firstVisible_ = 0;
+};
+
+}  // namespace host
