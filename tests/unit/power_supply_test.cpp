@@ -1,0 +1,347 @@
+// The host power status, read from small power-supply trees made in a temporary folder. As in
+// sysfs, each supply is a device folder and the class folder holds symbolic links to them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "platform/host/host.h"
+#include "platform/host/power_supply.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
+using host::detail::BATTERY_UNKNOWN;
+
+constexpr std::uint32_t UNKNOWN_LIFETIME = 0xFFFFFFFF;
+
+class PowerSupplyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::Reset();
+        host::detail::ResetPowerStatus();
+        std::string pattern = (fs::temp_directory_path() / "tollwick-power-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        classDir_ = root_ / "class";
+        fs::create_directories(classDir_);
+        host::SetPowerSupplyDir(classDir_.string());
+    }
+    void TearDown() override {
+        host::Reset();
+        host::detail::ResetPowerStatus();
+        fs::remove_all(root_);
+    }
+
+    // A supply as sysfs shows it: a device folder, linked from the class folder.
+    fs::path AddSupply(const std::string& name, Attributes attributes) {
+        const fs::path device = root_ / "devices" / name;
+        fs::create_directories(device);
+        for (const auto& [attribute, text] : attributes) {
+            WriteFile(device / attribute, text);
+        }
+        fs::create_directory_symlink(fs::path("..") / "devices" / name, classDir_ / name);
+        return device;
+    }
+    static void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+    static OsPowerStatus Read() {
+        OsPowerStatus status;
+        std::memset(&status, 0xAB, sizeof status);
+        EXPECT_EQ(OsGetSystemPowerStatusEx(&status, 1), 1);
+        EXPECT_EQ(status.BatteryLifeTime, UNKNOWN_LIFETIME);
+        EXPECT_EQ(status.BatteryFullLifeTime, UNKNOWN_LIFETIME);
+        return status;
+    }
+
+    fs::path root_;
+    fs::path classDir_;
+};
+
+TEST_F(PowerSupplyTest, OneBatteryOnItsOwn) {
+    AddSupply("BAT0", {{"type", "Battery\n"}, {"status", "Discharging\n"}, {"capacity", "80\n"}});
+    const OsPowerStatus status = Read();
+    EXPECT_EQ(status.ACLineStatus, 0);
+    EXPECT_EQ(status.BatteryLifePercent, 80);
+    EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_HIGH);
+}
+
+TEST_F(PowerSupplyTest, ChargeFromCapacityElseEnergyElseCharge) {
+    struct Case {
+        const char* name;
+        Attributes attributes;
+        std::uint8_t percent;
+    };
+    const Case cases[] = {
+        {"capacity first", {{"capacity", "42"}, {"energy_now", "9"}, {"energy_full", "10"}}, 42},
+        {"energy ratio, truncated", {{"energy_now", "2999"}, {"energy_full", "10000"}}, 29},
+        {"charge ratio", {{"charge_now", "1500000"}, {"charge_full", "2000000"}}, 75},
+        {"garbled capacity falls back", {{"capacity", "lots"}, {"charge_now", "1"}, {"charge_full", "4"}}, 25},
+        {"energy full 0 falls back", {{"energy_now", "5"}, {"energy_full", "0"}, {"charge_now", "1"}, {"charge_full", "2"}}, 50},
+        {"capacity above 100", {{"capacity", "103"}}, 100},
+        {"ratio above 100", {{"charge_now", "2200"}, {"charge_full", "2000"}}, 100},
+        {"capacity 0", {{"capacity", "0"}}, 0},
+        {"only one half of a ratio", {{"energy_now", "5"}, {"charge_full", "10"}}, BATTERY_UNKNOWN},
+        {"nothing readable", {{"status", "Discharging"}}, BATTERY_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path device = AddSupply("BAT0", {{"type", "Battery"}});
+        for (const auto& [attribute, text] : c.attributes) {
+            WriteFile(device / attribute, text);
+        }
+        const OsPowerStatus status = Read();
+        EXPECT_EQ(status.BatteryLifePercent, c.percent);
+        EXPECT_EQ(status.ACLineStatus, 0);  // a battery is present whether or not it tells its charge
+        fs::remove_all(root_ / "devices");
+        fs::remove(classDir_ / "BAT0");
+    }
+}
+
+TEST_F(PowerSupplyTest, TwoBatteriesAreWeightedBySize) {
+    struct Case {
+        const char* name;
+        Attributes first;
+        Attributes second;
+        std::uint8_t percent;
+    };
+    const Case cases[] = {
+        {"by full energy", {{"capacity", "100"}, {"energy_full", "30000000"}},
+         {{"capacity", "20"}, {"energy_full", "10000000"}}, 80},
+        {"by full charge", {{"charge_now", "500"}, {"charge_full", "1000"}},
+         {{"charge_now", "3000"}, {"charge_full", "3000"}}, 88},
+        {"energy and charge do not mix: alike", {{"capacity", "90"}, {"energy_full", "1000"}},
+         {{"capacity", "31"}, {"charge_full", "100000"}}, 61},
+        {"one known by capacity alone: alike", {{"capacity", "10"}}, {{"capacity", "60"}, {"energy_full", "99999"}},
+         35},
+        {"one untold counts for nothing", {{"capacity", "70"}}, {{"status", "Discharging"}}, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path first = AddSupply("BAT0", {{"type", "Battery"}});
+        const fs::path second = AddSupply("BAT1", {{"type", "Battery"}});
+        for (const auto& [attribute, text] : c.first) {
+            WriteFile(first / attribute, text);
+        }
+        for (const auto& [attribute, text] : c.second) {
+            WriteFile(second / attribute, text);
+        }
+        EXPECT_EQ(Read().BatteryLifePercent, c.percent);
+        fs::remove_all(root_ / "devices");
+        fs::remove(classDir_ / "BAT0");
+        fs::remove(classDir_ / "BAT1");
+    }
+}
+
+TEST_F(PowerSupplyTest, ExternalSuppliesAndCharging) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* online;
+        const char* batteryStatus;
+        std::uint8_t acLine;
+    };
+    const Case cases[] = {
+        {"adapter online", "Mains", "1", "Full", 1},
+        {"adapter online, programmable", "Mains", "2", "Full", 1},
+        {"adapter offline", "Mains", "0", "Discharging", 0},
+        {"adapter with garbled online", "Mains", "yes", "Discharging", 0},
+        {"USB", "USB", "1", "Not charging", 1},
+        {"USB-C", "USB_C", "1", "Full", 1},
+        {"USB power delivery", "USB_PD_DRP", "1", "Full", 1},
+        {"wireless", "Wireless", "1", "Full", 1},
+        {"not an external type", "UPS", "1", "Discharging", 0},
+        {"not USB", "USBX", "1", "Discharging", 0},
+        {"charging with the adapter offline", "Mains", "0", "Charging", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddSupply("AC", {{"type", c.type}, {"online", c.online}});
+        AddSupply("BAT0", {{"type", "Battery"}, {"status", c.batteryStatus}, {"capacity", "50"}});
+        const OsPowerStatus status = Read();
+        EXPECT_EQ(status.ACLineStatus, c.acLine);
+        EXPECT_EQ(status.BatteryLifePercent, 50);
+        fs::remove_all(root_ / "devices");
+        fs::remove(classDir_ / "AC");
+        fs::remove(classDir_ / "BAT0");
+    }
+}
+
+TEST_F(PowerSupplyTest, ChargingBatteryWithNoAdapterSetsTheFlag) {
+    AddSupply("BAT0", {{"type", "Battery"}, {"status", "Charging\n"}, {"capacity", "20"}});
+    const OsPowerStatus status = Read();
+    EXPECT_EQ(status.ACLineStatus, 1);
+    EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_CHARGING | host::detail::BATTERY_FLAG_LOW);
+}
+
+TEST_F(PowerSupplyTest, BatteriesThatDoNotCount) {
+    // A mouse's battery, a battery slot with nothing in it: neither is the system's battery.
+    AddSupply("hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"status", "Charging"}, {"capacity", "9"}});
+    AddSupply("BAT1", {{"type", "Battery"}, {"present", "0"}, {"capacity", "40"}});
+    AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
+    OsPowerStatus status = Read();
+    EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
+    EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
+    EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
+
+    AddSupply("BAT0", {{"type", "Battery"}, {"scope", "System"}, {"present", "1"}, {"capacity", "60"}});
+    status = Read();
+    EXPECT_EQ(status.ACLineStatus, 0);
+    EXPECT_EQ(status.BatteryLifePercent, 60);
+    EXPECT_EQ(status.BatteryFlag, 0);
+}
+
+TEST_F(PowerSupplyTest, NoBatteryAtAll) {
+    OsPowerStatus status = Read();  // an empty folder
+    EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
+    EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
+    EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
+
+    AddSupply("AC", {{"type", "Mains"}, {"online", "1"}});  // a desktop
+    status = Read();
+    EXPECT_EQ(status.ACLineStatus, 1);
+    EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
+    EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
+}
+
+TEST_F(PowerSupplyTest, FolderThatCannotBeRead) {
+    WriteFile(root_ / "plain-file", "Battery");
+    for (const fs::path& dir : {root_ / "missing", root_ / "plain-file"}) {
+        host::SetPowerSupplyDir(dir.string());
+        const OsPowerStatus status = Read();
+        EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
+        EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
+        EXPECT_EQ(status.BatteryFlag, BATTERY_UNKNOWN);
+    }
+}
+
+TEST_F(PowerSupplyTest, GarbledFilesCountAsMissing) {
+    struct Case {
+        const char* name;
+        std::string capacity;
+        std::uint8_t percent;  // the fallback charge ratio is 25
+    };
+    const Case cases[] = {
+        {"word", "full\n", 25},
+        {"negative", "-5\n", 25},
+        {"plus sign", "+5\n", 25},
+        {"beyond 32 bits", "2147483648\n", 25},
+        {"huge", "99999999999999999999999999\n", 25},
+        {"empty", "", 25},
+        {"blank", " \n", 25},
+        {"number and word", "80 percent\n", 25},
+        {"two lines", "80\n81\n", 25},
+        {"zero byte", std::string("80\0", 3), 25},
+        {"too long", std::string(200, '1'), 25},
+        {"blanks around", "  \t77 \r\n\n", 77},
+        {"no newline", "77", 77},
+        {"leading zeros", "0077\n", 77},
+        {"32-bit limit, capped", "2147483647\n", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path device =
+            AddSupply("BAT0", {{"type", "Battery\n"}, {"charge_now", "1\n"}, {"charge_full", "4\n"}});
+        WriteFile(device / "capacity", c.capacity);
+        EXPECT_EQ(Read().BatteryLifePercent, c.percent);
+        fs::remove_all(root_ / "devices");
+        fs::remove(classDir_ / "BAT0");
+    }
+}
+
+TEST_F(PowerSupplyTest, FilesThatAreNotFiles) {
+    // A folder, a FIFO that no one writes (reading it would block) and a device where files belong.
+    const fs::path device = AddSupply("BAT0", {{"type", "Battery"}, {"energy_now", "1"}, {"energy_full", "2"}});
+    fs::create_directory(device / "capacity");
+    ASSERT_EQ(mkfifo((device / "status").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", device / "present");
+    const fs::path adapter = AddSupply("AC", {});
+    ASSERT_EQ(mkfifo((adapter / "type").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", adapter / "online");
+
+    const OsPowerStatus status = Read();
+    EXPECT_EQ(status.ACLineStatus, 0);
+    EXPECT_EQ(status.BatteryLifePercent, 50);
+}
+
+TEST_F(PowerSupplyTest, EntriesThatAreNotSupplies) {
+    // Plain folders work as well as links; broken links, looping links, plain files and folders
+    // without a type are passed over.
+    fs::create_directory(classDir_ / "BAT0");
+    WriteFile(classDir_ / "BAT0" / "type", "Battery");
+    WriteFile(classDir_ / "BAT0" / "capacity", "64");
+    fs::create_directory_symlink(root_ / "nowhere", classDir_ / "broken");
+    fs::create_directory_symlink(classDir_ / "loop", classDir_ / "loop");
+    WriteFile(classDir_ / "stray-file", "Battery");
+    fs::create_directory(classDir_ / "untyped");
+    WriteFile(classDir_ / "untyped" / "capacity", "3");
+
+    const OsPowerStatus status = Read();
+    EXPECT_EQ(status.ACLineStatus, 0);
+    EXPECT_EQ(status.BatteryLifePercent, 64);
+}
+
+TEST_F(PowerSupplyTest, ReadAfreshOnEveryRequest) {
+    const fs::path device = AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "90"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 90);
+    WriteFile(device / "capacity", "89\n");
+    EXPECT_EQ(Read().BatteryLifePercent, 89);
+    fs::remove(device / "capacity");
+    EXPECT_EQ(Read().BatteryLifePercent, BATTERY_UNKNOWN);
+}
+
+TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {
+    struct Case {
+        const char* capacity;
+        const char* status;
+        std::uint8_t flag;
+    };
+    using namespace host::detail;
+    const Case cases[] = {
+        {"67", "Discharging", BATTERY_FLAG_HIGH},
+        {"66", "Discharging", 0},
+        {"33", "Discharging", 0},
+        {"32", "Discharging", BATTERY_FLAG_LOW},
+        {"4", "Discharging", BATTERY_FLAG_LOW | BATTERY_FLAG_CRITICAL},
+        {"100", "Charging", BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING},
+        {"none", "Charging", BATTERY_FLAG_CHARGING},
+        {"none", "Discharging", BATTERY_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.capacity) + " " + c.status);
+        AddSupply("BAT0", {{"type", "Battery"}, {"capacity", c.capacity}, {"status", c.status}});
+        EXPECT_EQ(Read().BatteryFlag, c.flag);
+        fs::remove_all(root_ / "devices");
+        fs::remove(classDir_ / "BAT0");
+    }
+}
+
+TEST_F(PowerSupplyTest, TheFolderInUse) {
+    EXPECT_EQ(host::PowerSupplyDir(), classDir_.string());
+    host::SetPowerSupplyDir("");  // back to the setting
+    const char* setting = std::getenv("TOLLWICK_POWER_SUPPLY_DIR");
+    EXPECT_EQ(host::PowerSupplyDir(), setting != nullptr && setting[0] != '\0' ? setting : "/sys/class/power_supply");
+    EXPECT_EQ(OsGetSystemPowerStatusEx(nullptr, 1), 0);
+}
+
+TEST_F(PowerSupplyTest, OverrideStandsInForTheFolder) {
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "90"}});
+    OsPowerStatus fixed{1, 8, 103, 0, 0, 0};
+    host::SetPowerStatusOverride(&fixed);
+    fixed.BatteryLifePercent = 0;  // the override is a copy
+    OsPowerStatus status{};
+    EXPECT_EQ(OsGetSystemPowerStatusEx(&status, 1), 1);
+    EXPECT_EQ(status.ACLineStatus, 1);
+    EXPECT_EQ(status.BatteryLifePercent, 103);
+    host::SetPowerStatusOverride(nullptr);
+    EXPECT_EQ(Read().BatteryLifePercent, 90);
+}
+
+}  // namespace
