@@ -1,0 +1,235 @@
+// The window procedure of the system class "edit": an EditBuffer per window, messages as the real
+// multi-line control answers them, and the notifications it sends its parent.
+//
+// Size: the text area is the control's client rectangle in cells, less one column on the right
+// for the scroll bar when the control has WS_VSCROLL; it is read again whenever the control is
+// used, so a resized control re-wraps. Storage for the full limit is taken once, at WM_CREATE:
+// nothing the control does afterwards allocates.
+#include "platform/host/edit_control.h"
+
+#include <new>
+
+#include "platform/host/edit_buffer.h"
+#include "platform/host/host.h"
+#include "platform/host/window_system.h"
+
+namespace host {
+
+namespace {
+
+constexpr char16_t CTRL_BACKSPACE = 0x08;
+constexpr char16_t CTRL_RETURN = 0x0D;
+constexpr char16_t DELETE_CHARACTER = 0x7F;
+constexpr char16_t STORED_LINE_BREAK[] = u"\n";
+
+// The buffer of an edit window, sized to the window as it is now; nullptr for any other window.
+EditBuffer* BufferOf(OsWindow window) {
+    auto* buffer = static_cast<EditBuffer*>(detail::WindowData(window));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    OsRect rect{};
+    OsGetClientRect(window, &rect);
+    const bool scrollBar = (detail::StyleOf(window) & WS_VSCROLL) != 0;
+    buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top);
+    return buffer;
+}
+
+// The length of a zero-terminated text, reading no more than `most` units of it: a caller's text
+// is only read as far as the control can use it.
+std::size_t BoundedLength(const char16_t* text, std::size_t most) {
+    std::size_t length = 0;
+    if (text != nullptr) {
+        while (length < most && text[length] != 0) {
+            ++length;
+        }
+    }
+    return length;
+}
+
+// After the text changed: follow the caret when the control scrolls automatically, then tell the
+// parent, inside this call, in the real control's order. The buffer is not touched once the
+// parent has been called, since the parent may destroy the control.
+void NotifyChange(OsWindow window, EditBuffer& buffer, int firstLineBefore, bool truncated) {
+    if ((detail::StyleOf(window) & ES_AUTOVSCROLL) != 0) {
+        buffer.KeepCaretInView();
+    }
+    const bool scrolled = buffer.FirstVisibleLine() != firstLineBefore;
+    RequestRepaint();
+    if (truncated) {
+        detail::NotifyParent(window, EN_MAXTEXT);
+    }
+    detail::NotifyParent(window, EN_UPDATE);
+    if (scrolled) {
+        detail::NotifyParent(window, EN_VSCROLL);
+    }
+    detail::NotifyParent(window, EN_CHANGE);
+}
+
+void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view text) {
+    if (text.empty() && !buffer.HasSelection()) {
+        return;  // nothing to replace and nothing to insert: no change, no notification
+    }
+    const int firstLine = buffer.FirstVisibleLine();
+    const EditBuffer::ReplaceResult result = buffer.ReplaceSelection(text);
+    NotifyChange(window, buffer, firstLine, result.truncated);
+}
+
+void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
+    const int firstLine = buffer.FirstVisibleLine();
+    if (backward ? buffer.DeleteBackward() : buffer.DeleteForward()) {
+        NotifyChange(window, buffer, firstLine, false);
+    }
+}
+
+void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
+    if (character == CTRL_BACKSPACE) {
+        Delete(window, buffer, true);
+    } else if (character == CTRL_RETURN) {
+        ReplaceSelection(window, buffer, STORED_LINE_BREAK);
+    } else if (character >= 0x20 && character != DELETE_CHARACTER) {
+        ReplaceSelection(window, buffer, std::u16string_view(&character, 1));
+    }
+}
+
+// Caret keys move the view with the caret whatever the style, as the user expects to see it.
+void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
+    switch (virtualKey) {
+        case VK_LEFT: buffer.MoveLeft(); break;
+        case VK_RIGHT: buffer.MoveRight(); break;
+        case VK_UP: buffer.MoveUp(); break;
+        case VK_DOWN: buffer.MoveDown(); break;
+        case VK_HOME: buffer.MoveHome(); break;
+        case VK_END: buffer.MoveEnd(); break;
+        case VK_DELETE: Delete(window, buffer, false); return;
+        default: return;
+    }
+    RequestRepaint();
+    if (buffer.KeepCaretInView()) {
+        detail::NotifyParent(window, EN_VSCROLL);
+    }
+}
+
+OsResult GetText(const EditBuffer& buffer, std::size_t size, char16_t* destination) {
+    if (destination == nullptr || size == 0) {
+        return 0;
+    }
+    const std::u16string_view text = buffer.Text().substr(0, size - 1);
+    text.copy(destination, text.size());
+    destination[text.size()] = 0;
+    return static_cast<OsResult>(text.size());
+}
+
+OsResult GetSelection(const EditBuffer& buffer, OsWParam startOut, OsLParam endOut) {
+    const auto start = static_cast<std::uint32_t>(buffer.SelectionStart());
+    const auto end = static_cast<std::uint32_t>(buffer.SelectionEnd());
+    if (auto* out = reinterpret_cast<std::uint32_t*>(startOut)) {
+        *out = start;
+    }
+    if (auto* out = reinterpret_cast<std::uint32_t*>(endOut)) {
+        *out = end;
+    }
+    return static_cast<OsResult>(start | (end << 16));
+}
+
+OsResult Create(OsWindow window) {
+    auto* buffer = new (std::nothrow) EditBuffer;
+    if (buffer == nullptr) {
+        return -1;  // the creation fails
+    }
+    detail::SetWindowData(window, buffer);
+    return 0;
+}
+
+void Destroy(OsWindow window) {
+    delete static_cast<EditBuffer*>(detail::WindowData(window));
+    detail::SetWindowData(window, nullptr);
+}
+
+// The positions as the message carries them: 32-bit signed, so -1 reads as -1 however it was
+// widened into the parameter.
+std::int32_t PositionParameter(std::uintptr_t value) { return static_cast<std::int32_t>(value & 0xFFFFFFFFu); }
+
+}  // namespace
+
+OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    if (message == WM_CREATE) {
+        return Create(window);
+    }
+    if (message == WM_DESTROY) {
+        Destroy(window);
+        return OsDefWindowProc(window, message, wParam, lParam);
+    }
+    EditBuffer* const buffer = BufferOf(window);
+    if (buffer == nullptr) {
+        return OsDefWindowProc(window, message, wParam, lParam);
+    }
+    const auto* text = reinterpret_cast<const char16_t*>(lParam);
+    switch (message) {
+        case WM_SETTEXT:
+            buffer->SetText({text, BoundedLength(text, EditBuffer::CAPACITY + 1)});
+            RequestRepaint();
+            return 1;
+        case WM_GETTEXT:
+            return GetText(*buffer, wParam, reinterpret_cast<char16_t*>(lParam));
+        case WM_GETTEXTLENGTH:
+            return static_cast<OsResult>(buffer->Length());
+        case EM_GETSEL:
+            return GetSelection(*buffer, wParam, lParam);
+        case EM_SETSEL:
+            buffer->SetSelection(PositionParameter(wParam), PositionParameter(static_cast<std::uintptr_t>(lParam)));
+            RequestRepaint();
+            return 0;
+        case EM_REPLACESEL:
+            ReplaceSelection(window, *buffer, {text, BoundedLength(text, buffer->Room() + 1)});
+            return 1;
+        case EM_LIMITTEXT:
+            buffer->SetLimit(wParam);
+            return 0;
+        case WM_CHAR:
+            TypeCharacter(window, *buffer, static_cast<char16_t>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            PressKey(window, *buffer, static_cast<std::uint32_t>(wParam));
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            RequestRepaint();
+            detail::NotifyParent(window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+            return 0;
+        case WM_SIZE:  // BufferOf has re-wrapped the text at the new size
+            buffer->KeepCaretInView();
+            RequestRepaint();
+            return OsDefWindowProc(window, message, wParam, lParam);
+        default:
+            return OsDefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+int EditLineCount(OsWindow edit) {
+    const EditBuffer* buffer = BufferOf(edit);
+    return buffer == nullptr ? 0 : buffer->LineCount();
+}
+
+std::u16string_view EditLine(OsWindow edit, int line) {
+    const EditBuffer* buffer = BufferOf(edit);
+    return buffer == nullptr ? std::u16string_view{} : buffer->Line(line);
+}
+
+int EditFirstVisibleLine(OsWindow edit) {
+    const EditBuffer* buffer = BufferOf(edit);
+    return buffer == nullptr ? 0 : buffer->FirstVisibleLine();
+}
+
+void EditCaret(OsWindow edit, int* line, int* column) {
+    const EditBuffer* buffer = BufferOf(edit);
+    const std::size_t caret = buffer == nullptr ? 0 : buffer->Caret();
+    if (line != nullptr) {
+        *line = buffer == nullptr ? 0 : buffer->LineOf(caret);
+    }
+    if (column != nullptr) {
+        *column = buffer == nullptr ? 0 : buffer->ColumnOf(caret);
+    }
+}
+
+}  // namespace host
