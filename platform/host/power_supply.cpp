@@ -1,112 +1,26 @@
 // The host's power status: read afresh from the Linux power-supply class on every request.
 // Everything is read through fixed buffers (getdents64 rather than opendir, which allocates), so
-// a report allocates nothing here. Any file may be missing, garbled, a folder, a FIFO or huge: each
-// is opened without blocking, must be a regular file and is read only up to a small bound.
+// a report allocates nothing here.
 #include "platform/host/power_supply.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/host/host.h"
+#include "platform/host/power_supply_attribute.h"
 
 namespace host::detail {
 namespace {
 
 constexpr const char* DEFAULT_POWER_SUPPLY_DIR = "/sys/class/power_supply";
-
-// A power-supply attribute is one short line; anything this long or longer is not one.
-constexpr std::size_t MAX_ATTRIBUTE_BYTES = 64;
-
-struct AttributeText {
-    char bytes[MAX_ATTRIBUTE_BYTES];
-    std::size_t length;
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Reads `entry`/`attribute` below the open folder, without surrounding blanks. False when the file
-// is missing, not a regular file, unreadable, empty or too long.
-bool ReadAttribute(int folder, const char* entry, const char* attribute, AttributeText* text) {
-    char path[NAME_MAX + 32];
-    const std::size_t entryLength = std::strlen(entry);
-    const std::size_t attributeLength = std::strlen(attribute);
-    if (entryLength + 1 + attributeLength + 1 > sizeof path) {
-        return false;
-    }
-    std::memcpy(path, entry, entryLength);
-    path[entryLength] = '/';
-    std::memcpy(path + entryLength + 1, attribute, attributeLength + 1);
-
-    const int file = openat(folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file < 0) {
-        return false;
-    }
-    struct stat info {};
-    bool ok = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
-    std::size_t length = 0;
-    while (ok && length < sizeof text->bytes) {
-        const ssize_t got = read(file, text->bytes + length, sizeof text->bytes - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        length += static_cast<std::size_t>(got);
-    }
-    close(file);
-    if (!ok || length == sizeof text->bytes) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start < length && IsBlank(text->bytes[start])) {
-        ++start;
-    }
-    while (length > start && IsBlank(text->bytes[length - 1])) {
-        --length;
-    }
-    std::memmove(text->bytes, text->bytes + start, length - start);
-    text->length = length - start;
-    return text->length > 0;
-}
-
-bool AttributeIs(int folder, const char* entry, const char* attribute, const char* word) {
-    AttributeText text;
-    return ReadAttribute(folder, entry, attribute, &text) && text.length == std::strlen(word) &&
-           std::memcmp(text.bytes, word, text.length) == 0;
-}
-
-// A non-negative decimal number that fits the kernel's int attributes; nothing else counts.
-bool ReadNumber(int folder, const char* entry, const char* attribute, std::int64_t* value) {
-    AttributeText text;
-    if (!ReadAttribute(folder, entry, attribute, &text)) {
-        return false;
-    }
-    std::int64_t number = 0;
-    for (std::size_t i = 0; i < text.length; ++i) {
-        const char c = text.bytes[i];
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        number = number * 10 + (c - '0');
-        if (number > std::numeric_limits<std::int32_t>::max()) {
-            return false;
-        }
-    }
-    *value = number;
-    return true;
-}
 
 enum class SupplyKind { Battery, External, Other };
 
@@ -211,8 +125,6 @@ std::uint8_t BatteryFlagFor(bool batteryPresent, bool charging, std::uint8_t per
     return flag;
 }
 
-bool IsDotName(const char* name) { return name[0] == '.'; }
-
 // Reading the setting once: the environment does not change under a running program.
 const std::string& SettingDir() {
     static const std::string dir = [] {
@@ -228,6 +140,36 @@ OsPowerStatus g_override{};
 
 const std::string& CurrentDir() { return g_testDir.empty() ? SettingDir() : g_testDir; }
 
+// What the supplies seen so far tell.
+struct Survey {
+    bool externalOnline = false;
+    bool batteryPresent = false;
+    bool charging = false;
+    ChargeSums sums;
+};
+
+void SurveyEntry(int folder, const char* entry, Survey* survey) {
+    std::int64_t number = 0;
+    switch (KindOf(folder, entry)) {
+    case SupplyKind::External:
+        if (ReadNumber(folder, entry, "online", &number) && (number == 1 || number == 2)) {
+            survey->externalOnline = true;
+        }
+        break;
+    case SupplyKind::Battery:
+        if (AttributeIs(folder, entry, "scope", "Device") ||
+            (ReadNumber(folder, entry, "present", &number) && number == 0)) {
+            break;  // a peripheral's battery, or an empty battery slot
+        }
+        survey->batteryPresent = true;
+        survey->charging = survey->charging || AttributeIs(folder, entry, "status", "Charging");
+        AddBattery(folder, entry, &survey->sums);
+        break;
+    case SupplyKind::Other:
+        break;
+    }
+}
+
 }  // namespace
 
 OsPowerStatus ReadPowerSupply(const char* dir) {
@@ -237,11 +179,7 @@ OsPowerStatus ReadPowerSupply(const char* dir) {
     if (folder < 0) {
         return status;
     }
-    bool externalOnline = false;
-    bool batteryPresent = false;
-    bool charging = false;
-    ChargeSums sums;
-
+    Survey survey;
     alignas(8) char records[4096];
     for (;;) {
         const ssize_t got = getdents64(folder, records, sizeof records);
@@ -253,39 +191,20 @@ OsPowerStatus ReadPowerSupply(const char* dir) {
             std::memcpy(&recordLength, records + at + offsetof(struct dirent64, d_reclen), sizeof recordLength);
             const char* name = records + at + offsetof(struct dirent64, d_name);
             at += recordLength == 0 ? got : recordLength;
-            if (IsDotName(name)) {
-                continue;
-            }
-            std::int64_t number = 0;
-            switch (KindOf(folder, name)) {
-            case SupplyKind::External:
-                if (ReadNumber(folder, name, "online", &number) && (number == 1 || number == 2)) {
-                    externalOnline = true;
-                }
-                break;
-            case SupplyKind::Battery:
-                if (AttributeIs(folder, name, "scope", "Device") ||
-                    (ReadNumber(folder, name, "present", &number) && number == 0)) {
-                    break;
-                }
-                batteryPresent = true;
-                charging = charging || AttributeIs(folder, name, "status", "Charging");
-                AddBattery(folder, name, &sums);
-                break;
-            case SupplyKind::Other:
-                break;
+            if (name[0] != '.') {  // the folder itself, its parent
+                SurveyEntry(folder, name, &survey);
             }
         }
     }
     close(folder);
 
-    if (externalOnline || charging) {
+    if (survey.externalOnline || survey.charging) {
         status.ACLineStatus = 1;
-    } else if (batteryPresent) {
+    } else if (survey.batteryPresent) {
         status.ACLineStatus = 0;
     }
-    status.BatteryLifePercent = CombinedPercent(sums);
-    status.BatteryFlag = BatteryFlagFor(batteryPresent, charging, status.BatteryLifePercent);
+    status.BatteryLifePercent = CombinedPercent(survey.sums);
+    status.BatteryFlag = BatteryFlagFor(survey.batteryPresent, survey.charging, status.BatteryLifePercent);
     return status;
 }
 
