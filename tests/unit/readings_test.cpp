@@ -122,6 +122,7 @@ TEST(LongRun, AYearOfMinuteTicks) {
     constexpr int YEAR = 365 * 24 * 60;
     int minute = 0;
     int malformed = 0;
+    int lastPower = -1;
     std::size_t heapAtStart = 0;
     std::size_t heapAtEnd = 0;
     std::int32_t lowestHighest = 0;
@@ -132,22 +133,24 @@ TEST(LongRun, AYearOfMinuteTicks) {
             OsPostMessage(window, WM_CLOSE, 0, 0);
             return;
         }
+        // The view holds the report of the reading set at the last idle; a skipped one left it as it was.
+        if (minute % 997 == 0 && lastPower >= 0) {
+            malformed += IsWellFormed(Narrow(host::WindowText(g_reportView)), static_cast<std::uint8_t>(lastPower)) ? 0 : 1;
+        }
         // A 14-hour cycle: 10 hours discharging from 100 to 5 percent, 3 hours charging, 1 hour unknown.
         const int inCycle = minute % (14 * 60);
         if (inCycle < 600) {
             Reading(0, static_cast<std::uint8_t>(100 - inCycle * 95 / 600));
+            lastPower = 0;
         } else if (inCycle < 780) {
             Reading(1, static_cast<std::uint8_t>(5 + (inCycle - 600) * 95 / 180));
+            lastPower = 1;
         } else {
             Reading(255, 255);
         }
         if (minute == 1000) {
             heapAtStart = mallinfo2().uordblks;
             lowestHighest = g_runTallies.highestLevel;
-        }
-        if (minute % 997 == 0 && minute > 0 && inCycle < 780) {
-            const std::uint8_t power = inCycle < 600 ? 0 : 1;
-            malformed += IsWellFormed(Narrow(host::WindowText(g_reportView)), power) ? 0 : 1;
         }
         host::AdvanceClock(deadline - host::Now());
         ++minute;
