@@ -1,0 +1,302 @@
+// Drives a running tollwick.exe from outside, as a user and a second copy would, under the same
+// Wine: finds its window, reads the view's text, presses keys and menu items, starts a second copy
+// and closes the window. One scenario per run:
+//   inspector report                  the first report, exact, and the focus on the view
+//   inspector soft-keys TREE          typing, F1 and F2 (TREE: the power-supply tree Wine reads)
+//   inspector menu-keys TREE          the two menu items
+//   inspector second-start EXE        (a Unix path) a second copy exits with 0 and brings the first to the front
+//   inspector close                   WM_CLOSE ends the process with exit code 0
+#include <cstring>
+#include <string>
+
+#include "tests/win32/wine_check.h"
+
+namespace {
+
+constexpr wchar_t MAIN_CLASS[] = L"tollwick";
+constexpr wchar_t MAIN_TITLE[] = L"Tollwick 0.7";
+constexpr int VIEW_ID = 101;
+
+// The first report for the test's tree: on battery at 80 percent, nothing seen before.
+constexpr wchar_t FIRST_REPORT[] =
+    L" battery level : 80%\r\n"
+    L" start level : 3%\r\n"
+    L" time running: 0h:0m\r\n"
+    L" time left: 31h:40m\r\n"
+    L" talk time left: 2h:18m\r\n"
+    L" \r\n"
+    L" this is an estimate on how\r\n"
+    L" long your battery will last\r\n"
+    L" in your smartphone \r\n"
+    L" Tollwick 0.7, made with care by its developers";
+
+struct App {
+    HWND window;
+    HWND view;
+    DWORD thread;
+    DWORD process;
+};
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring TitleOf(HWND window) {
+    wchar_t title[64]{};
+    GetWindowTextW(window, title, 64);
+    return title;
+}
+
+App FindApp() {
+    HWND window = nullptr;
+    if (!WaitFor([&] { return (window = FindWindowW(MAIN_CLASS, MAIN_TITLE)) != nullptr; })) {
+        Fail("no window of class \"tollwick\" titled \"Tollwick 0.7\"");
+    }
+    // FindWindow ignores case; the window's identity is exact.
+    Expect(ClassOf(window) == MAIN_CLASS && TitleOf(window) == MAIN_TITLE, "class and title are exact");
+    const HWND view = GetDlgItem(window, VIEW_ID);
+    Expect(view != nullptr && _wcsicmp(ClassOf(view).c_str(), L"edit") == 0, "the view is edit child 101");
+    App app{window, view, 0, 0};
+    app.thread = GetWindowThreadProcessId(window, &app.process);
+    return app;
+}
+
+std::wstring ViewText(const App& app) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(app.view, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        Fail("the view does not answer WM_GETTEXTLENGTH");
+    }
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(app.view, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied)) {
+        Fail("the view does not answer WM_GETTEXT");
+    }
+    text.resize(copied);
+    return text;
+}
+
+void ExpectText(const App& app, const std::wstring& expected, const char* what) {
+    std::wstring actual;
+    if (!WaitFor([&] { return (actual = ViewText(app)) == expected; }, 5000)) {
+        Fail("%s\n  expected \"%s\"\n  actual   \"%s\"", what, Escaped(expected).c_str(), Escaped(actual).c_str());
+    }
+}
+
+void ExpectTextStart(const App& app, const std::wstring& start, const char* what) {
+    std::wstring actual;
+    if (!WaitFor([&] { return (actual = ViewText(app)).rfind(start, 0) == 0; }, 5000)) {
+        Fail("%s\n  expected a start of \"%s\"\n  actual \"%s\"", what, Escaped(start).c_str(), Escaped(actual).c_str());
+    }
+}
+
+// Input as the user makes it: through the window system's input queue, to whatever has the focus.
+void SendInputs(INPUT* inputs, UINT count) {
+    Expect(SendInput(count, inputs, sizeof(INPUT)) == count, "SendInput takes the input");
+}
+
+void PressKey(WORD virtualKey) {
+    INPUT inputs[2]{};
+    inputs[0].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = virtualKey;
+    inputs[1] = inputs[0];
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInputs(inputs, 2);
+}
+
+void TypeLetter(wchar_t letter) {
+    PressKey(LOBYTE(VkKeyScanW(letter)));
+}
+
+INPUT MouseInput(POINT point, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = point.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = point.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+// Presses the mouse button on a menu item, sees the item highlighted (so the press is on an item,
+// not beside it), then lets go, which chooses the item.
+void ClickMenuItem(POINT point) {
+    INPUT press[2] = {MouseInput(point, MOUSEEVENTF_MOVE), MouseInput(point, MOUSEEVENTF_LEFTDOWN)};
+    SendInputs(press, 2);
+    const HDC screen = GetDC(nullptr);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const bool highlighted = WaitFor([&] { return GetPixel(screen, point.x, point.y) == highlight; });
+    ReleaseDC(nullptr, screen);
+    INPUT release = MouseInput(point, MOUSEEVENTF_LEFTUP);
+    SendInputs(&release, 1);
+    Expect(highlighted, "the press is on a menu item");
+}
+
+// The soft keys are the window's menu bar, just above the client area: "Refresh" at its left end,
+// the right key at its right end.
+POINT MenuItemPoint(const App& app, bool rightKey) {
+    WINDOWINFO info{};
+    info.cbSize = sizeof info;
+    Expect(GetWindowInfo(app.window, &info) != 0, "GetWindowInfo");
+    const LONG y = info.rcClient.top - GetSystemMetrics(SM_CYMENU) / 2;
+    return {rightKey ? info.rcClient.right - 3 : info.rcClient.left + 12, y};
+}
+
+void BringToFront(const App& app) {
+    SetForegroundWindow(app.window);
+    Expect(WaitFor([&] { return GetForegroundWindow() == app.window; }), "the window comes to the front");
+}
+
+// Files of the test's power-supply tree, seen through Wine's drive Z:, which is the Unix root.
+std::wstring WindowsPath(const char* unixPath) {
+    std::wstring path = L"Z:";
+    for (const char* c = unixPath; *c != '\0'; ++c) {
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    }
+    return path;
+}
+
+void WriteTreeFile(const std::wstring& path, const std::string& contents) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE &&
+                    WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+                    written == contents.size();
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    Expect(ok, "the power-supply tree can be written");
+}
+
+// A new reading for Wine: charge_full is 1000000 in the tree, so percent x 10000 is the charge.
+void SetReading(const std::wstring& tree, bool charging, int percent) {
+    WriteTreeFile(tree + L"\\AC\\online", charging ? "1\n" : "0\n");
+    WriteTreeFile(tree + L"\\BAT0\\status", charging ? "Charging\n" : "Discharging\n");
+    WriteTreeFile(tree + L"\\BAT0\\charge_now", std::to_string(percent * 10000) + "\n");
+}
+
+int Report() {
+    const App app = FindApp();
+    ExpectText(app, FIRST_REPORT, "the first report");
+    GUITHREADINFO threadInfo{};
+    threadInfo.cbSize = sizeof threadInfo;
+    Expect(GetGUIThreadInfo(app.thread, &threadInfo) && threadInfo.hwndFocus == app.view, "the view has the focus");
+    RECT rect{};
+    GetWindowRect(app.window, &rect);
+    std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return 0;
+}
+
+int SoftKeys(const std::wstring& tree) {
+    const App app = FindApp();
+    ExpectText(app, FIRST_REPORT, "the first report");
+    BringToFront(app);
+    TypeLetter(L'x');
+    ExpectText(app, std::wstring(FIRST_REPORT) + L"x", "a typed key reaches the view");
+
+    SetReading(tree, true, 50);
+    PressKey(VK_F1);
+    ExpectTextStart(app, L" charging  level : 50%\r\n start level : 80%\r\n time running: 0h:0m\r\n",
+                    "F1 makes a new report at once");
+
+    SetReading(tree, false, 40);
+    const std::wstring before = ViewText(app);
+    PressKey(VK_F2);
+    TypeLetter(L'z');  // input is taken in order: once z is in, F2 has been handled
+    ExpectText(app, before + L"z", "F2 changes nothing");
+    return 0;
+}
+
+int MenuKeys(const std::wstring& tree) {
+    const App app = FindApp();
+    ExpectText(app, FIRST_REPORT, "the first report");
+    BringToFront(app);
+
+    SetReading(tree, false, 40);
+    ClickMenuItem(MenuItemPoint(app, false));
+    ExpectTextStart(app, L" battery level : 40%\r\n start level : 80%\r\n", "the left item makes a new report at once");
+
+    SetReading(tree, false, 30);
+    const std::wstring before = ViewText(app);
+    ClickMenuItem(MenuItemPoint(app, true));
+    TypeLetter(L'y');
+    ExpectText(app, before + L"y", "the right item changes nothing, not even the focus");
+    return 0;
+}
+
+int SecondStart(const std::wstring& exe) {
+    const App app = FindApp();
+    // Another window in front, so that the second copy has something to bring the first in front of.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                       200, 100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    Expect(WaitFor([&] { return GetForegroundWindow() == other; }), "another window comes to the front");
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION second{};
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    Expect(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &second),
+           "the second copy starts");
+    Expect(WaitFor([&] { return WaitForSingleObject(second.hProcess, 0) == WAIT_OBJECT_0; }),
+           "the second copy ends by itself");
+    DWORD exitCode = 1;
+    GetExitCodeProcess(second.hProcess, &exitCode);
+    Expect(exitCode == 0, "the second copy exits with code 0");
+
+    const HANDLE first = OpenProcess(SYNCHRONIZE, FALSE, app.process);
+    Expect(first != nullptr && WaitForSingleObject(first, 0) == WAIT_TIMEOUT && IsWindow(app.window),
+           "the first copy keeps running");
+    Expect(WaitFor([&] { return GetForegroundWindow() == app.window; }), "the first copy comes to the front");
+    int windows = 0;
+    EnumWindows([](HWND window, LPARAM count) {
+        *reinterpret_cast<int*>(count) += ClassOf(window) == MAIN_CLASS ? 1 : 0;
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&windows));
+    Expect(windows == 1, "the second copy made no window");
+    DestroyWindow(other);
+    return 0;
+}
+
+int Close() {
+    const App app = FindApp();
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.process);
+    Expect(process != nullptr, "the process can be watched");
+    Expect(PostMessageW(app.window, WM_CLOSE, 0, 0) != 0, "WM_CLOSE is posted");
+    Expect(WaitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }), "WM_CLOSE ends the process");
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process, &exitCode);
+    if (exitCode != 0) {
+        Fail("the process ended with exit code %lu, not 0", exitCode);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring scenario = argc > 1 ? argv[1] : L"";
+    char unixPath[MAX_PATH]{};
+    if (argc > 2) {
+        WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, unixPath, MAX_PATH, nullptr, nullptr);
+    }
+    if (scenario == L"report" && argc == 2) {
+        return Report();
+    }
+    if (scenario == L"soft-keys" && argc == 3) {
+        return SoftKeys(WindowsPath(unixPath));
+    }
+    if (scenario == L"menu-keys" && argc == 3) {
+        return MenuKeys(WindowsPath(unixPath));
+    }
+    if (scenario == L"second-start" && argc == 3) {
+        return SecondStart(WindowsPath(unixPath));
+    }
+    if (scenario == L"close" && argc == 2) {
+        return Close();
+    }
+    std::fputs("usage: inspector report | soft-keys TREE | menu-keys TREE | second-start EXE | close\n", stderr);
+    return 2;
+}

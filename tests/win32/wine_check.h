@@ -1,0 +1,75 @@
+// Small helpers for the test programs that run under Wine: failing with a message, showing texts
+// with their line breaks, and waiting for something to happen.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/win32/win32.h"
+
+// Exit codes understood by CTest: 0 passed, 1 failed.
+[[noreturn]] inline void Fail(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fputs("FAIL: ", stdout);
+    std::vfprintf(stdout, format, arguments);
+    std::fputs("\n", stdout);
+    va_end(arguments);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+inline void Expect(bool condition, const char* what) {
+    if (!condition) {
+        Fail("%s", what);
+    }
+}
+
+// A text as one printable line: CR, LF and backslash escaped, other units above 126 as \uXXXX.
+inline std::string Escaped(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t unit : text) {
+        char escape[8];
+        if (unit == L'\r') {
+            out += "\\r";
+        } else if (unit == L'\n') {
+            out += "\\n";
+        } else if (unit == L'\\') {
+            out += "\\\\";
+        } else if (unit >= 32 && unit < 127) {
+            out += static_cast<char>(unit);
+        } else {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(unit));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+// Handles what other threads send this one's windows while it waits (activation among them).
+inline void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Polls `ready` every 20 ms until it holds or `limitMs` has passed. The limit only bounds a wait
+// for something that must happen; it measures nothing.
+template <typename Ready>
+bool WaitFor(Ready ready, DWORD limitMs = 10000) {
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    for (;;) {
+        PumpMessages();
+        if (ready()) {
+            return true;
+        }
+        if (GetTickCount64() > deadline) {
+            return false;
+        }
+        Sleep(20);
+    }
+}
