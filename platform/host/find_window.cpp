@@ -1,0 +1,69 @@
+// Finding a window by class and title, in this process and then through the finder of other
+// processes, and bringing a window to the front.
+#include <algorithm>
+#include <vector>
+
+#include "platform/host/window_core.h"
+
+namespace host {
+namespace {
+
+RemoteWindows g_remote;
+std::vector<OsWindow> g_remoteHandles;  // every handle the finder returned
+
+bool Matches(std::u16string_view wanted, const char16_t* given) {
+    return given == nullptr || detail::EqualIgnoringCase(wanted, given);
+}
+
+bool IsRemote(OsWindow window) {
+    return std::find(g_remoteHandles.begin(), g_remoteHandles.end(), window) != g_remoteHandles.end();
+}
+
+}  // namespace
+
+void SetRemoteWindows(RemoteWindows remote) { g_remote = std::move(remote); }
+
+namespace detail {
+
+void ResetRemoteWindows() {
+    g_remote = {};
+    g_remoteHandles.clear();
+}
+
+}  // namespace detail
+}  // namespace host
+
+// Top-level windows only, hidden ones too; a null class or title matches any. Other processes are
+// asked only when no window here matches (they are given an empty text for a null one).
+OsWindow OsFindWindow(const char16_t* className, const char16_t* title) {
+    using namespace host;
+    for (const WindowInfo& window : Windows()) {
+        if (window.parent == nullptr && Matches(window.className, className) && Matches(window.title, title)) {
+            return window.handle;
+        }
+    }
+    const auto find = g_remote.find;
+    if (!find) {
+        return nullptr;
+    }
+    const OsWindow found = find(className != nullptr ? className : u"", title != nullptr ? title : u"");
+    if (found != nullptr && !IsRemote(found)) {
+        g_remoteHandles.push_back(found);
+    }
+    return found;
+}
+
+// Bit 0 of the handle (the smartphone's "with its owned windows") is cleared first.
+int OsSetForegroundWindow(OsWindow window) {
+    using namespace host;
+    const auto target = reinterpret_cast<OsWindow>(reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1});
+    if (IsRemote(target)) {
+        const auto activate = g_remote.activate;
+        return activate && activate(target) ? 1 : 0;
+    }
+    if (!detail::IsLive(target)) {
+        return 0;
+    }
+    ActivateWindow(target);
+    return 1;
+}

@@ -1,0 +1,36 @@
+// Keys and characters as the user gives them, posted to the focus window (the active window when
+// nothing has the focus). A window whose top-level window is disabled, as under a message box,
+// gets no input.
+#include "platform/host/window_core.h"
+
+namespace host {
+namespace {
+
+OsWindow InputTarget() {
+    const OsWindow target = FocusWindow() != nullptr ? FocusWindow() : ActiveWindow();
+    return detail::IsEnabled(detail::TopLevelOf(target)) ? target : nullptr;
+}
+
+}  // namespace
+
+// WM_KEYDOWN alone (repeat count 1); the loop's OsTranslateMessage adds WM_CHAR where the key
+// makes one. F1 and F2 are the soft keys: the shell takes them.
+void PressKey(std::uint32_t virtualKey) {
+    if (virtualKey == VK_F1 || virtualKey == VK_F2) {
+        PressSoftKey(virtualKey == VK_F1 ? 0 : 1);
+        return;
+    }
+    if (const OsWindow target = InputTarget()) {
+        OsPostMessage(target, WM_KEYDOWN, virtualKey, 1);
+    }
+}
+
+// WM_CHAR alone, with no key message that translation could turn into a second character, so any
+// character can be typed, whether or not a key makes it.
+void TypeChar(char16_t character) {
+    if (const OsWindow target = InputTarget()) {
+        OsPostMessage(target, WM_CHAR, character, 1);
+    }
+}
+
+}  // namespace host
