@@ -28,8 +28,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
+// GCC cannot see that the replaced operator new above is where these pointers come from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -72,10 +76,9 @@ void SetUpView(const std::string& powerSupplyDir) {
     g_runTallies = {};
 }
 
-void BM_Report(benchmark::State& state) {
-    const std::string tree = MakePowerSupplyTree();
-    SetUpView(tree);
-    RefreshReport(ReportTrigger::Request);  // the first report may grow what the view keeps
+// Reports on every iteration after a first one, which may grow what the view keeps.
+void MeasureReports(benchmark::State& state) {
+    RefreshReport(ReportTrigger::Request);
     const long before = g_allocations.load();
     long reports = 0;
     for (auto _ : state) {
@@ -85,9 +88,25 @@ void BM_Report(benchmark::State& state) {
     state.counters["allocations_per_report"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(reports);
     host::Reset();
+}
+
+void BM_Report(benchmark::State& state) {
+    const std::string tree = MakePowerSupplyTree();
+    SetUpView(tree);
+    MeasureReports(state);
     std::filesystem::remove_all(tree);
 }
 BENCHMARK(BM_Report);
+
+// The same report with a fixed reading: what the formatter and the view cost without the folder.
+void BM_ReportFixedReading(benchmark::State& state) {
+    SetUpView("/nonexistent");
+    OsPowerStatus status{};
+    status.BatteryLifePercent = 80;
+    host::SetPowerStatusOverride(&status);
+    MeasureReports(state);
+}
+BENCHMARK(BM_ReportFixedReading);
 
 }  // namespace
 
