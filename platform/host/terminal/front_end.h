@@ -1,0 +1,37 @@
+// The host window system in a Linux terminal: checks what must hold before anything shows (a
+// terminal, the settings, the rendezvous folder), then hooks the terminal, the clock, the
+// rendezvous and the message box into the window system.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/terminal/event_loop.h"
+
+namespace terminal {
+
+class FrontEnd {
+public:
+    FrontEnd();
+    ~FrontEnd();
+
+    // False, with one line saying why, when Tollwick cannot run here.
+    bool Start(std::string* error);
+    // Restores the terminal and leaves the rendezvous. Afterwards *error holds any failure that
+    // came up while the program ran (the terminal could not be set up after all).
+    bool Finish(std::string* error);
+
+private:
+    void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
+    void WindowDestroyed(OsWindow window);
+
+    host::Millis minuteMs_ = REAL_MINUTE_MS;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<Rendezvous> rendezvous_;
+    std::unique_ptr<MinuteClock> clock_;
+    std::unique_ptr<EventLoop> loop_;
+    std::string lateError_;
+    alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
+};
+
+}  // namespace terminal

@@ -1,0 +1,98 @@
+#define NCURSES_WIDECHAR 1
+#include "platform/host/terminal/input.h"
+
+#include <curses.h>
+
+#include "platform/host/host.h"
+
+namespace terminal {
+namespace {
+
+InputAction SoftKey(std::uint32_t index) { return {InputAction::Kind::SoftKey, index, 0, 0}; }
+InputAction Key(std::uint32_t virtualKey) { return {InputAction::Kind::Key, virtualKey, 0, 0}; }
+
+InputAction MapKeyCode(std::uint32_t key) {
+    switch (key) {
+        case KEY_F(1):
+        case KEY_F(5): return SoftKey(0);
+        case KEY_F(2):
+        case KEY_F(6): return SoftKey(1);
+        case KEY_LEFT: return Key(VK_LEFT);
+        case KEY_RIGHT: return Key(VK_RIGHT);
+        case KEY_UP: return Key(VK_UP);
+        case KEY_DOWN: return Key(VK_DOWN);
+        case KEY_HOME: return Key(VK_HOME);
+        case KEY_END: return Key(VK_END);
+        case KEY_DC: return Key(VK_DELETE);
+        case KEY_BACKSPACE: return Key(VK_BACK);
+        case KEY_ENTER: return Key(VK_RETURN);
+        case KEY_RESIZE: return {InputAction::Kind::Resize, 0, 0, 0};
+        default: return {};
+    }
+}
+
+}  // namespace
+
+InputAction MapKey(bool isKeyCode, std::uint32_t key) {
+    if (isKeyCode) {
+        return MapKeyCode(key);
+    }
+    switch (key) {
+        case u'\r':
+        case u'\n': return Key(VK_RETURN);
+        case 0x08:
+        case 0x7F: return Key(VK_BACK);
+        default: break;
+    }
+    const bool control = key < 0x20 || (key >= 0x7F && key < 0xA0);
+    const bool surrogate = key >= 0xD800 && key <= 0xDFFF;
+    if (control || surrogate || key > 0x10FFFF) {
+        return {};  // Tab, Escape and the other control keys do nothing here
+    }
+    return {InputAction::Kind::Char, key, 0, 0};
+}
+
+void Deliver(const InputAction& action, const Grid& grid) {
+    switch (action.kind) {
+        case InputAction::Kind::SoftKey: host::PressSoftKey(static_cast<int>(action.value)); break;
+        case InputAction::Kind::Key: host::PressKey(action.value); break;
+        case InputAction::Kind::Char:
+            if (action.value >= 0x10000) {
+                const std::uint32_t offset = action.value - 0x10000;
+                host::TypeChar(static_cast<char16_t>(0xD800 + (offset >> 10)));
+                host::TypeChar(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+            } else {
+                host::TypeChar(static_cast<char16_t>(action.value));
+            }
+            break;
+        case InputAction::Kind::Click:
+            if (action.row == grid.rows - 1 && grid.leftKey.Contains(action.column)) {
+                host::PressSoftKey(0);
+            } else if (action.row == grid.rows - 1 && grid.rightKey.Contains(action.column)) {
+                host::PressSoftKey(1);
+            }
+            break;
+        case InputAction::Kind::Resize:
+        case InputAction::Kind::None: break;
+    }
+}
+
+bool NextInput(InputAction* action) {
+    wint_t key = 0;
+    const int status = wget_wch(stdscr, &key);
+    if (status == ERR) {
+        return false;
+    }
+    if (status == KEY_CODE_YES && key == KEY_MOUSE) {
+        MEVENT event{};
+        *action = {};
+        if (getmouse(&event) == OK && (event.bstate & BUTTON1_PRESSED) != 0) {
+            *action = {InputAction::Kind::Click, 0, event.y, event.x};
+        }
+        return true;
+    }
+    *action = MapKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(key));
+    return true;
+}
+
+}  // namespace terminal

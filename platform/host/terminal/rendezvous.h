@@ -1,0 +1,92 @@
+// One copy per user across processes: the running copy listens on a Unix-domain socket in a
+// folder of the user's own, and a second start finds it there and asks it to come forward.
+//
+// The socket's name comes from the window's class and title, case-folded the way find-window
+// matches them, and hashed so that no title can reach outside the folder. The listener answers
+// only a peer of the same user, and only the one request, sent whole, within a short time.
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terminal {
+
+// The exact bytes of the one request, and of the answer to it.
+inline constexpr std::string_view ACTIVATE_REQUEST = "tollwick activate\n";
+inline constexpr std::string_view ACTIVATE_ANSWER = "activated\n";
+
+// The folder named by TOLLWICK_RUNTIME_DIR, else XDG_RUNTIME_DIR, else tollwick-<uid> under the
+// temporary directory (TMPDIR or /tmp).
+std::string DefaultRuntimeDir();
+
+// Makes the folder (mode 0700) when it is missing, then checks that it is a folder, not a symbolic
+// link, owned by this user and closed to everyone else. Returns "" when it may be used, else why not.
+std::string PrepareRuntimeDir(const std::string& dir);
+
+// "tollwick-<16 hex digits>.sock" for a window identity.
+std::string SocketName(std::u16string_view className, std::u16string_view title);
+
+class Rendezvous {
+public:
+    // `dir` must have passed PrepareRuntimeDir.
+    explicit Rendezvous(std::string dir);
+    ~Rendezvous();
+    Rendezvous(const Rendezvous&) = delete;
+    Rendezvous& operator=(const Rendezvous&) = delete;
+
+    // ---- A copy looking for another ----
+    // True when a copy listens for this identity. A socket that refuses connections was left by
+    // a copy that crashed: it is removed, and the answer is false.
+    bool FindPeer(std::u16string_view className, std::u16string_view title);
+    // Sends the one request to the copy found last and waits at most `timeoutMs` for its answer.
+    bool ActivatePeer(int timeoutMs);
+
+    // ---- The running copy ----
+    // Listens for this identity; false (with the reason in *error) when it cannot.
+    bool Listen(std::u16string_view className, std::u16string_view title, std::string* error = nullptr);
+    void StopListening();
+    bool Listening() const { return listenFd_ >= 0; }
+    // Called for each well-formed request of a peer of this user.
+    std::function<void()> onActivate;
+
+    // The event loop polls these descriptors and hands back what it got, with the monotonic time;
+    // nothing here ever blocks.
+    void AddPollFds(std::vector<pollfd>* fds) const;
+    void Serve(const std::vector<pollfd>& fds, std::int64_t nowMs);
+    // The monotonic time at which a slow peer is dropped, or -1 when none is connected.
+    std::int64_t NextDeadline() const;
+
+    // How long a peer has to send its request.
+    static constexpr std::int64_t REQUEST_TIMEOUT_MS = 1000;
+    static constexpr std::size_t MAX_PEERS = 8;
+
+private:
+    struct Peer {
+        int fd;
+        std::int64_t deadline;
+        std::string received;
+    };
+
+    std::string PathFor(std::u16string_view className, std::u16string_view title) const;
+    void AcceptPeers(std::int64_t nowMs);
+    // False when the peer is done with: answered, refused or gone.
+    bool ReadPeer(Peer& peer);
+    void ClosePeer(std::size_t index);
+
+    std::string dir_;
+    std::string listenPath_;
+    int listenFd_ = -1;
+    std::uint64_t listenInode_ = 0;
+    int peerFd_ = -1;  // the connection to the copy that FindPeer found
+    std::vector<Peer> peers_;
+};
+
+// Milliseconds on the monotonic clock.
+std::int64_t MonotonicMillis();
+
+}  // namespace terminal

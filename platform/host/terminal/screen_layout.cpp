@@ -1,0 +1,254 @@
+#include "platform/host/terminal/screen_layout.h"
+
+#include <algorithm>
+
+namespace terminal {
+namespace {
+
+constexpr char32_t REPLACEMENT = U'\uFFFD';
+constexpr char16_t BUTTON_TEXT[] = u"[ OK ]";
+constexpr int BOX_TEXT_WIDTH = 48;
+
+// Cells of a text: a surrogate pair is one cell, a control character shows as '?'.
+std::vector<char32_t> CellsOf(std::u16string_view text) {
+    std::vector<char32_t> cells;
+    cells.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char32_t unit = text[at];
+        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+            cells.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00));
+            ++at;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            cells.push_back(REPLACEMENT);
+        } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+            cells.push_back(U'?');
+        } else {
+            cells.push_back(unit);
+        }
+    }
+    return cells;
+}
+
+int CellCount(std::u16string_view text) { return static_cast<int>(CellsOf(text).size()); }
+
+void ComposeTitle(Grid& grid, const ScreenModel& model) {
+    grid.Fill(0, 0, grid.columns, U' ', Style::Title);
+    const int titleEnd = grid.Put(0, 1, model.title, Style::Title);
+    if (model.noBattery) {
+        const int noteStart = grid.columns - 1 - CellCount(NO_BATTERY_NOTE);
+        if (noteStart >= titleEnd + 2) {
+            grid.Put(0, noteStart, NO_BATTERY_NOTE, Style::Title);
+        }
+    }
+}
+
+void ComposeScrollBar(Grid& grid, const ViewModel& view, int column, int firstRow, int lastRow) {
+    const int height = view.height;
+    const bool arrows = height >= 3;
+    const int track = arrows ? height - 2 : height;
+    const int maxFirst = std::max(0, view.lineCount - height);
+    int thumbStart = -1, thumbLength = 0;
+    if (maxFirst > 0 && track > 0) {  // nothing to scroll: the bar is shown without a thumb
+        thumbLength = std::clamp(track * height / std::max(view.lineCount, 1), 1, track);
+        thumbStart = (track - thumbLength) * std::clamp(view.firstVisible, 0, maxFirst) / maxFirst;
+    }
+    for (int i = 0; i < height; ++i) {
+        const int row = view.top + i;
+        if (row < firstRow || row > lastRow) {
+            continue;
+        }
+        char32_t ch = U'\u2591';  // light shade: the track
+        if (arrows && i == 0) {
+            ch = U'\u25B2';
+        } else if (arrows && i == height - 1) {
+            ch = U'\u25BC';
+        } else {
+            const int inTrack = arrows ? i - 1 : i;
+            if (thumbStart >= 0 && inTrack >= thumbStart && inTrack < thumbStart + thumbLength) {
+                ch = U'\u2588';  // full block: the thumb
+            }
+        }
+        grid.Fill(row, column, 1, ch, Style::ScrollBar);
+    }
+}
+
+void ComposeView(Grid& grid, const ScreenModel& model) {
+    const ViewModel& view = model.view;
+    if (!view.present || view.width <= 0 || view.height <= 0) {
+        return;
+    }
+    // The view keeps the size it was made with: what lies past the title or the bar is cut off.
+    const int firstRow = 1, lastRow = grid.rows - 2;
+    const int textWidth = std::max(0, view.width - (view.scrollBar ? 1 : 0));
+    const int endColumn = std::min(grid.columns, view.left + textWidth);
+    for (int i = 0; i < view.height; ++i) {
+        const int row = view.top + i;
+        if (row < firstRow || row > lastRow) {
+            continue;
+        }
+        grid.Fill(row, view.left, textWidth, U' ', Style::Plain);
+        if (i < static_cast<int>(view.lines.size())) {
+            grid.Put(row, view.left, view.lines[static_cast<std::size_t>(i)], Style::Plain, endColumn);
+        }
+    }
+    if (view.scrollBar) {
+        ComposeScrollBar(grid, view, view.left + view.width - 1, firstRow, lastRow);
+    }
+    const int caretRow = view.top + view.caretLine - view.firstVisible;
+    const int caretColumn = view.left + std::min(view.caretColumn, std::max(0, textWidth - 1));
+    if (view.focused && !model.box.present && textWidth > 0 && view.caretLine >= view.firstVisible &&
+        view.caretLine < view.firstVisible + view.height && caretRow >= firstRow && caretRow <= lastRow &&
+        caretColumn >= 0 && caretColumn < grid.columns) {
+        grid.cursorRow = caretRow;
+        grid.cursorColumn = caretColumn;
+    }
+}
+
+void ComposeSoftKeyBar(Grid& grid, const ScreenModel& model) {
+    const int row = grid.rows - 1;
+    grid.Fill(row, 0, grid.columns, U' ', Style::Bar);
+    if (!model.hasSoftKeys) {
+        return;
+    }
+    // The labels come first; each key's hint is shown where it fits.
+    const int leftLabelEnd = grid.Put(row, 1, model.leftLabel, Style::BarLabel);
+    const int rightLabelStart = grid.columns - 1 - CellCount(model.rightLabel);
+    int leftEnd = leftLabelEnd;
+    const int leftHintEnd = leftLabelEnd + 1 + CellCount(LEFT_KEY_HINT);
+    int rightStart = rightLabelStart;
+    const int rightHintStart = rightLabelStart - 1 - CellCount(RIGHT_KEY_HINT);
+    if (rightLabelStart > leftLabelEnd) {
+        grid.Put(row, rightLabelStart, model.rightLabel, Style::BarLabel);
+        if (leftHintEnd < rightLabelStart - 1) {
+            leftEnd = grid.Put(row, leftLabelEnd + 1, LEFT_KEY_HINT, Style::Bar);
+        }
+        if (rightHintStart > leftEnd + 1) {
+            grid.Put(row, rightHintStart, RIGHT_KEY_HINT, Style::Bar);
+            rightStart = rightHintStart;
+        }
+        grid.rightKey = {std::max(rightStart - 1, leftEnd + 1), grid.columns};
+    }
+    grid.leftKey = {0, std::min(leftEnd + 1, grid.columns)};
+}
+
+void ComposeBox(Grid& grid, const BoxModel& box) {
+    const int maxInner = std::max(1, std::min(grid.columns - 4, BOX_TEXT_WIDTH));
+    const std::vector<std::u16string> lines = WrapText(box.text, maxInner);
+    int inner = std::max(CellCount(BUTTON_TEXT), CellCount(box.caption) + 2);
+    for (const std::u16string& line : lines) {
+        inner = std::max(inner, CellCount(line));
+    }
+    inner = std::min(inner, maxInner);
+    const int width = inner + 4;
+    const int height = static_cast<int>(lines.size()) + 4;
+    const int left = std::max(0, (grid.columns - width) / 2);
+    const int top = std::max(0, (grid.rows - height) / 2);
+    const int right = left + width - 1, bottom = top + height - 1;
+
+    for (int row = top; row <= bottom; ++row) {
+        grid.Fill(row, left, width, U' ', Style::Box);
+        grid.Fill(row, left, 1, U'\u2502', Style::Box);
+        grid.Fill(row, right, 1, U'\u2502', Style::Box);
+    }
+    grid.Fill(top, left, width, U'\u2500', Style::Box);
+    grid.Fill(bottom, left, width, U'\u2500', Style::Box);
+    grid.Fill(top, left, 1, U'\u250C', Style::Box);
+    grid.Fill(top, right, 1, U'\u2510', Style::Box);
+    grid.Fill(bottom, left, 1, U'\u2514', Style::Box);
+    grid.Fill(bottom, right, 1, U'\u2518', Style::Box);
+    if (!box.caption.empty()) {
+        const int end = grid.Put(top, left + 2, u" " + box.caption + u" ", Style::Box, right);
+        (void)end;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        grid.Put(top + 1 + static_cast<int>(i), left + 2, lines[i], Style::Box, right - 1);
+    }
+    grid.Put(bottom - 1, left + (width - CellCount(BUTTON_TEXT)) / 2, BUTTON_TEXT, Style::Button, right);
+}
+
+}  // namespace
+
+Grid::Grid(int columnCount, int rowCount)
+    : columns(std::max(0, columnCount)),
+      rows(std::max(0, rowCount)),
+      cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
+
+int Grid::Put(int row, int column, std::u16string_view text, Style style, int endColumn) {
+    const int end = endColumn < 0 ? columns : std::min(endColumn, columns);
+    for (char32_t ch : CellsOf(text)) {
+        if (column >= end) {
+            break;
+        }
+        if (row >= 0 && row < rows && column >= 0) {
+            cells[static_cast<std::size_t>(row * columns + column)] = {ch, style};
+        }
+        ++column;
+    }
+    return column;
+}
+
+void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
+    if (row < 0 || row >= rows) {
+        return;
+    }
+    for (int c = std::max(0, column); c < std::min(columns, column + count); ++c) {
+        cells[static_cast<std::size_t>(row * columns + c)] = {ch, style};
+    }
+}
+
+std::u16string Grid::RowText(int row) const {
+    std::u16string text;
+    for (int column = 0; column < columns; ++column) {
+        const char32_t ch = At(row, column).ch;
+        if (ch >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(ch);
+        }
+    }
+    return text;
+}
+
+std::vector<std::u16string> WrapText(std::u16string_view text, int width) {
+    std::vector<std::u16string> lines;
+    width = std::max(1, width);
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t lineEnd = std::min(text.find(u'\n', at), text.size());
+        std::u16string_view rest = text.substr(at, lineEnd - at);
+        do {
+            if (static_cast<int>(rest.size()) <= width) {
+                lines.emplace_back(rest);
+                break;
+            }
+            std::size_t cut = rest.rfind(u' ', static_cast<std::size_t>(width));
+            const bool atSpace = cut != std::u16string_view::npos && cut > 0;
+            if (!atSpace) {
+                cut = static_cast<std::size_t>(width);
+            }
+            lines.emplace_back(rest.substr(0, cut));
+            rest.remove_prefix(atSpace ? cut + 1 : cut);
+        } while (!rest.empty());
+        at = lineEnd + 1;
+    }
+    return lines;
+}
+
+Grid ComposeScreen(const ScreenModel& model, int columns, int rows) {
+    Grid grid(columns, rows);
+    if (grid.columns == 0 || grid.rows == 0) {
+        return grid;
+    }
+    ComposeTitle(grid, model);
+    ComposeView(grid, model);
+    if (grid.rows >= 2) {
+        ComposeSoftKeyBar(grid, model);
+    }
+    if (model.box.present) {
+        ComposeBox(grid, model.box);
+    }
+    return grid;
+}
+
+}  // namespace terminal

@@ -1,0 +1,78 @@
+// What the terminal shows, composed into a grid of cells apart from any terminal: the title line,
+// the report view with its scroll bar and caret, the soft-key bar and, while one is up, the
+// message box. screen.cpp copies the grid to the terminal; input.cpp asks it where the keys are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+enum class Style : std::uint8_t { Plain, Title, Bar, BarLabel, ScrollBar, Box, Button };
+
+struct Cell {
+    char32_t ch = U' ';
+    Style style = Style::Plain;
+    bool operator==(const Cell&) const = default;
+};
+
+// The keys that press the soft keys, as the bar shows them.
+inline constexpr char16_t LEFT_KEY_HINT[] = u"F1/F5";
+inline constexpr char16_t RIGHT_KEY_HINT[] = u"F2/F6";
+
+// A snapshot of what the window system shows, in screen cells.
+struct ViewModel {
+    bool present = false;
+    int left = 0, top = 0, width = 0, height = 0;
+    bool scrollBar = false;
+    std::vector<std::u16string> lines;  // the lines in view, from the first visible one
+    int firstVisible = 0;
+    int lineCount = 0;
+    bool focused = false;
+    int caretLine = 0, caretColumn = 0;
+};
+
+struct BoxModel {
+    bool present = false;
+    std::u16string caption;
+    std::u16string text;
+};
+
+struct ScreenModel {
+    std::u16string title;
+    bool noBattery = false;
+    ViewModel view;
+    bool hasSoftKeys = false;
+    std::u16string leftLabel, rightLabel;
+    BoxModel box;
+};
+
+// Where a click presses a soft key: columns [begin, end) of the last row.
+struct KeyZone {
+    int begin = 0, end = 0;
+    bool Contains(int column) const { return column >= begin && column < end; }
+};
+
+struct Grid {
+    int columns = 0, rows = 0;
+    std::vector<Cell> cells;
+    int cursorRow = -1, cursorColumn = -1;  // -1: no caret shown
+    KeyZone leftKey, rightKey;
+
+    Grid(int columnCount, int rowCount);
+    const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
+    // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
+    int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
+    void Fill(int row, int column, int count, char32_t ch, Style style);
+    std::u16string RowText(int row) const;  // for tests and logs
+};
+
+inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
+
+Grid ComposeScreen(const ScreenModel& model, int columns, int rows);
+
+// Breaks `text` into lines of at most `width` cells at spaces (hard where a word is longer).
+std::vector<std::u16string> WrapText(std::u16string_view text, int width);
+
+}  // namespace terminal

@@ -1,0 +1,15 @@
+// What the window system shows now, read through its inspection API into a ScreenModel: the main
+// window's title, its report view (an "edit" child) and its soft keys.
+#pragma once
+
+#include "platform/host/terminal/screen_layout.h"
+#include "platform/platform.h"
+
+namespace terminal {
+
+ScreenModel SnapshotWindows(OsWindow mainWindow);
+
+// Whether the power status says that there is no battery to read: its charge is unknown (255).
+bool NoBatteryFound();
+
+}  // namespace terminal
