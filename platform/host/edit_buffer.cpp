@@ -149,6 +149,10 @@ bool EditBuffer::KeepCaretInView() {
 
 // Callers keep the result within CAPACITY: insertions are bounded by Room().
 void EditBuffer::Replace(std::size_t start, std::size_t end, std::u16string_view text) {
+    if (start == end && text.empty()) {
+        PlaceCaret(start);  // a full text refusing more: nothing to re-wrap
+        return;
+    }
     char16_t* const units = text_.data();
     const std::size_t newLength = length_ - (end - start) + text.size();
     if (start + text.size() > end) {

@@ -1,0 +1,264 @@
+// The host's "edit" window class under a parent that records what the control tells it.
+#include "platform/host/edit_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "estimate/report.h"
+#include "platform/host/host.h"
+#include "tests/unit/test_text.h"
+
+namespace {
+
+constexpr std::uint16_t VIEW_ID = 101;
+constexpr std::uint32_t VIEW_STYLE = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
+
+struct Notification {
+    std::uint16_t code;
+    OsWParam wParam;
+    OsLParam lParam;
+};
+std::vector<Notification> g_notifications;
+
+OsResult RecordingParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    if (message == WM_COMMAND) {
+        g_notifications.push_back({HighWord(wParam), wParam, lParam});
+    }
+    return OsDefWindowProc(window, message, wParam, lParam);
+}
+
+class EditControlTest : public ::testing::Test {
+protected:
+    OsWindow parent = nullptr;
+    OsWindow edit = nullptr;
+
+    void SetUp() override {
+        host::Reset();
+        host::UseVirtualClock();
+        g_notifications.clear();
+        const OsWndClass parentClass{0, RecordingParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr,
+                                     nullptr, nullptr, u"edit test parent"};
+        ASSERT_NE(OsRegisterClass(&parentClass), 0);
+        parent = OsCreateWindowEx(0, u"edit test parent", u"Parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
+        ASSERT_NE(parent, nullptr);
+        edit = MakeEdit(VIEW_STYLE, 21, 5);
+        g_notifications.clear();
+    }
+    void TearDown() override {
+        g_reportView = nullptr;
+        host::Reset();
+    }
+
+    OsWindow MakeEdit(std::uint32_t style, int width, int height) {
+        OsWindow made = OsCreateWindowEx(0, u"edit", nullptr, style, 0, 0, width, height, parent, VIEW_ID,
+                                         host::ProgramInstance(), nullptr);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+
+    std::u16string Text() const {
+        std::u16string text(static_cast<std::size_t>(OsGetWindowTextLength(edit)) + 1, u'\0');
+        const OsResult copied = OsSendMessage(edit, WM_GETTEXT, text.size(), reinterpret_cast<OsLParam>(text.data()));
+        text.resize(static_cast<std::size_t>(copied));
+        return text;
+    }
+    void SetText(std::u16string_view text) const {
+        const std::u16string copy(text);
+        OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(copy.c_str()));
+    }
+    OsResult Select(std::int32_t start, std::int32_t end) const {
+        return OsSendMessage(edit, EM_SETSEL, static_cast<OsWParam>(start), end);
+    }
+    OsResult Replace(const char16_t* text) const {
+        return OsSendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<OsLParam>(text));
+    }
+    std::vector<std::uint16_t> Codes() const {
+        std::vector<std::uint16_t> codes;
+        for (const Notification& notification : g_notifications) {
+            codes.push_back(notification.code);
+        }
+        return codes;
+    }
+    std::vector<std::u16string> ShownLines() const {
+        std::vector<std::u16string> lines;
+        for (int line = 0; line < host::EditLineCount(edit); ++line) {
+            lines.emplace_back(host::EditLine(edit, line));
+        }
+        return lines;
+    }
+};
+
+TEST_F(EditControlTest, ReplaceSelectionNotifiesTheParentInTheRealControlsOrder) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::int32_t start, end;
+        std::size_t limit;  // 0: the default
+        const char16_t* insert;
+        std::u16string expected;
+        std::vector<std::uint16_t> codes;
+    };
+    const Case cases[] = {
+        {"append", u"abc", 3, 3, 0, u"def", u"abcdef", {EN_UPDATE, EN_CHANGE}},
+        {"empty into empty", u"abc", 1, 1, 0, u"", u"abc", {}},
+        {"no text into empty", u"abc", 1, 1, 0, nullptr, u"abc", {}},
+        {"empty over a selection", u"abc", 0, 2, 0, u"", u"c", {EN_UPDATE, EN_CHANGE}},
+        {"cut at the limit", u"123", 3, 3, 5, u"abc", u"123ab", {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+        {"full", u"12345", 5, 5, 5, u"x", u"12345", {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+        {"scrolls", u"", 0, 0, 0, u"1\n2\n3\n4\n5\n6", u"1\n2\n3\n4\n5\n6", {EN_UPDATE, EN_VSCROLL, EN_CHANGE}},
+    };
+    for (const Case& c : cases) {
+        SetText(c.text);
+        OsSendMessage(edit, EM_LIMITTEXT, c.limit, 0);
+        EXPECT_EQ(Select(c.start, c.end), 0);
+        g_notifications.clear();
+        EXPECT_EQ(Replace(c.insert), 1) << c.name;
+        EXPECT_EQ(Text(), c.expected) << c.name;
+        EXPECT_EQ(Codes(), c.codes) << c.name;
+        for (const Notification& notification : g_notifications) {
+            EXPECT_EQ(notification.wParam, MakeWParam(VIEW_ID, notification.code)) << c.name;
+            EXPECT_EQ(notification.lParam, reinterpret_cast<OsLParam>(edit)) << c.name;
+        }
+    }
+}
+
+TEST_F(EditControlTest, SettingTextAndSelectionSendNothing) {
+    EXPECT_EQ(OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(u"one\ntwo\nthree\nfour\nfive\nsix")), 1);
+    EXPECT_EQ(Select(0, -1), 0);
+    EXPECT_EQ(OsSetWindowText(edit, u""), 1);
+    EXPECT_TRUE(g_notifications.empty());
+    EXPECT_EQ(OsGetWindowTextLength(edit), 0);
+}
+
+TEST_F(EditControlTest, TextLengthAndSelectionAreReadInUnits) {
+    SetText(u"hello\nworld");
+    EXPECT_EQ(OsSendMessage(edit, WM_GETTEXTLENGTH, 0, 0), 11);
+
+    char16_t small[4] = {u'x', u'x', u'x', u'x'};
+    EXPECT_EQ(OsSendMessage(edit, WM_GETTEXT, 4, reinterpret_cast<OsLParam>(small)), 3);
+    EXPECT_EQ(std::u16string(small), u"hel");
+    EXPECT_EQ(OsSendMessage(edit, WM_GETTEXT, 0, reinterpret_cast<OsLParam>(small)), 0);
+
+    Select(7, 2);
+    std::uint32_t start = 99;
+    std::uint32_t end = 99;
+    const OsResult packed =
+        OsSendMessage(edit, EM_GETSEL, reinterpret_cast<OsWParam>(&start), reinterpret_cast<OsLParam>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 7u);
+    EXPECT_EQ(packed, 2 | (7 << 16));
+
+    OsSendMessage(edit, EM_SETSEL, static_cast<OsWParam>(-1), 0);  // leaves the caret, at 2
+    EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), 2 | (2 << 16));
+}
+
+TEST_F(EditControlTest, NoAmountOfTextGrowsItPastTheLimit) {
+    g_reportView = edit;
+    const std::u16string chunk(100, u'x');
+    for (int append = 0; append < 1000; ++append) {  // 10^5 units in all
+        AppendReportText(chunk.c_str());
+        ASSERT_LE(OsGetWindowTextLength(edit), static_cast<int>(host::EDIT_TEXT_LIMIT));
+    }
+    EXPECT_EQ(OsGetWindowTextLength(edit), static_cast<int>(host::EDIT_TEXT_LIMIT));
+
+    OsSendMessage(edit, EM_LIMITTEXT, 1u << 30, 0);  // no limit above the storage
+    AppendReportText(u"more");
+    EXPECT_EQ(OsGetWindowTextLength(edit), static_cast<int>(host::EDIT_TEXT_LIMIT));
+
+    const std::u16string huge(100000, u'y');  // WM_SETTEXT passes the limit by but is kept to it too
+    SetText(huge);
+    EXPECT_EQ(OsGetWindowTextLength(edit), static_cast<int>(host::EDIT_TEXT_LIMIT));
+
+    for (int typed = 0; typed < 10; ++typed) {
+        OsSendMessage(edit, WM_CHAR, u'z', 0);
+    }
+    EXPECT_EQ(OsGetWindowTextLength(edit), static_cast<int>(host::EDIT_TEXT_LIMIT));
+}
+
+TEST_F(EditControlTest, AppendedReportTextLandsAtTheEndWhereverTheCaretIs) {
+    g_reportView = edit;
+    SetText(u" battery level : 80%\n ");
+    Select(3, 7);  // the user has selected part of the first line
+    AppendReportText(u"start level : 3%\n ");
+    EXPECT_EQ(Narrow(Text()), " battery level : 80%\n start level : 3%\n ");
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    OsSendMessage(edit, EM_GETSEL, reinterpret_cast<OsWParam>(&start), reinterpret_cast<OsLParam>(&end));
+    EXPECT_EQ(start, static_cast<std::uint32_t>(Text().size()));
+    EXPECT_EQ(end, start);
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_UPDATE, EN_CHANGE}));
+
+    ClearReport();
+    EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(EditControlTest, TypedCharactersEditAtTheCaret) {
+    for (char16_t typed : std::u16string(u"hi\ryo")) {
+        OsSendMessage(edit, WM_CHAR, typed, 0);
+    }
+    OsSendMessage(edit, WM_CHAR, VK_BACK, 0);
+    OsSendMessage(edit, WM_KEYDOWN, VK_LEFT, 0);
+    OsSendMessage(edit, WM_CHAR, u'X', 0);
+    OsSendMessage(edit, WM_CHAR, u'\t', 0);  // other control characters are ignored
+    OsSendMessage(edit, WM_CHAR, 0x1B, 0);
+    OsSendMessage(edit, WM_KEYDOWN, VK_HOME, 0);
+    OsSendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(Text(), u"hi\ny");
+    int line = -1;
+    int column = -1;
+    host::EditCaret(edit, &line, &column);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(column, 0);
+
+    g_notifications.clear();
+    OsSendMessage(edit, WM_KEYDOWN, VK_RIGHT, 0);  // moving the caret changes nothing
+    OsSendMessage(edit, WM_KEYDOWN, VK_RIGHT, 0);  // at the end: nothing to delete
+    OsSendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(g_notifications.empty());
+    OsSendMessage(edit, WM_CHAR, u'!', 0);
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_UPDATE, EN_CHANGE}));
+}
+
+TEST_F(EditControlTest, KeysFromTheUserReachTheFocusedControl) {
+    OsSetFocus(edit);
+    host::TypeChar(u'o');
+    host::TypeChar(u'k');
+    host::PressKey(VK_LEFT);
+    host::PressKey(VK_BACK);
+    host::PumpPending();
+    EXPECT_EQ(Text(), u"k");
+}
+
+TEST_F(EditControlTest, FocusIsReportedToTheParent) {
+    OsSetFocus(edit);
+    OsSetFocus(parent);
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_SETFOCUS, EN_KILLFOCUS}));
+}
+
+TEST_F(EditControlTest, LinesWrapInsideTheScrollBarAndFollowTheCaret) {
+    OsWindow plain = MakeEdit(WS_CHILD | WS_VISIBLE | ES_MULTILINE, 11, 2);
+    OsWindow scrolled = MakeEdit(VIEW_STYLE, 11, 2);
+    for (OsWindow view : {plain, scrolled}) {
+        OsSendMessage(view, EM_REPLACESEL, 0, reinterpret_cast<OsLParam>(u"hello world again"));
+    }
+    edit = plain;
+    EXPECT_EQ(ShownLines(), (std::vector<std::u16string>{u"hello world", u"again"}));
+    edit = scrolled;  // one column fewer: the scroll bar's
+    EXPECT_EQ(ShownLines(), (std::vector<std::u16string>{u"hello", u"world", u"again"}));
+
+    EXPECT_EQ(host::EditFirstVisibleLine(scrolled), 1);  // two rows: the caret's line is the last shown
+    EXPECT_EQ(host::EditFirstVisibleLine(plain), 0);     // no ES_AUTOVSCROLL: the view stays put
+    int line = 0;
+    int column = 0;
+    host::EditCaret(scrolled, &line, &column);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 5);
+    OsSendMessage(scrolled, WM_KEYDOWN, VK_UP, 0);
+    OsSendMessage(scrolled, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(host::EditFirstVisibleLine(scrolled), 0);
+}
+
+}  // namespace
