@@ -181,13 +181,13 @@ TEST_F(ApplicationTest, TypedTextIsWipedByTheNextReport) {
     std::string report;
     Run({[&] {
              report = ViewText();
-             host::TypeChar(u'h');
-             host::TypeChar(u'i');
+             host::TypeChar(u'Q');
+             host::TypeChar(u'Z');
          },
-         [] { EXPECT_NE(ViewText().find("hi"), std::string::npos) << ViewText(); },
+         [] { EXPECT_NE(ViewText().find("QZ"), std::string::npos) << ViewText(); },
          [] { host::AdvanceClock(MINUTE); },
          [&] {
-             EXPECT_EQ(ViewText().find("hi"), std::string::npos);
+             EXPECT_EQ(ViewText().find("QZ"), std::string::npos);
              EXPECT_NE(ViewText().find(" time running: 0h:1m\n"), std::string::npos);
          }});
 }
