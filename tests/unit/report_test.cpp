@@ -157,6 +157,7 @@ TEST_F(ReportTest, TalliesAtTheirLimitsStillMakeAWellFormedReport) {
 TEST_F(ReportTest, EachReportReplacesTheWholeView) {
     Reading(0, 80);
     RefreshReport(ReportTrigger::Request);
+    RefreshReport(ReportTrigger::Request);  // from now on the start level stays at 80%
     const std::string first = ViewText();
     OsSendMessage(g_reportView, EM_SETSEL, 3, 3);
     OsSendMessage(g_reportView, EM_REPLACESEL, 0, reinterpret_cast<OsLParam>(u"typed by the user"));
