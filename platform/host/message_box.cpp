@@ -26,7 +26,7 @@ void ResetMessageBoxes() {
 }  // namespace detail
 }  // namespace host
 
-// A null caption reads "Error" and a null text is empty, as on the platform. A owner that does not
+// A null caption reads "Error" and a null text is empty, as on the platform. An owner that does not
 // exist fails the call (0).
 int OsMessageBox(OsWindow owner, const char16_t* text, const char16_t* caption, std::uint32_t type) {
     using namespace host;

@@ -1,40 +1,28 @@
-// The windows of this process: creation with its messages, destruction, the default procedure,
-// text, show and update, the screen that top-level windows fill, and what tests inspect.
+// The windows of this process: creation with its messages, destruction, show and update, the
+// client rectangle, and the screen that top-level windows fill.
 //
 // Handles are a counter shifted left by 4, never reused in a run, so bit 0 stays free for the
 // smartphone's "with owned windows" flag. Every service looks its window up afresh after calling
 // a procedure, because any procedure may destroy any window, its own included.
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <utility>
 
 #include "platform/host/window_core.h"
-#include "platform/host/window_system.h"
+#include "platform/host/window_table.h"
 
 namespace host {
 namespace {
 
-struct Window {
-    OsWindow parent;
-    std::u16string className;
-    std::u16string title;
-    OsWndProc procedure;
-    bool systemClass;
-    std::uint32_t style;
-    std::uintptr_t id;
-    OsRect rect;
-    bool enabled;
-    bool destroying;
-    void* data;
-};
+using detail::Record;
+using Window = detail::WindowRecord;
 
 constexpr int DEFAULT_COLUMNS = 40;
 constexpr int DEFAULT_ROWS = 20;
 constexpr int CAPTION_ROWS = 1;
 constexpr int SOFT_KEY_ROWS = 1;
 
-std::map<std::uintptr_t, Window> g_windows;  // by handle, so in creation order
+detail::WindowTable g_windows;
 std::uintptr_t g_handleCount = 0;
 int g_columns = DEFAULT_COLUMNS;
 int g_rows = DEFAULT_ROWS;
@@ -42,16 +30,6 @@ bool g_repaint = false;
 TopLevelObserver g_observer;
 
 std::uintptr_t Key(OsWindow window) { return reinterpret_cast<std::uintptr_t>(window); }
-
-Window* Find(OsWindow window) {
-    auto found = g_windows.find(Key(window));
-    return found != g_windows.end() ? &found->second : nullptr;
-}
-
-OsResult Send(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    const Window* target = Find(window);
-    return target != nullptr ? target->procedure(window, message, wParam, lParam) : 0;
-}
 
 std::int32_t ClampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -101,7 +79,7 @@ bool FailsByInjection(bool child, std::u16string_view className) {
 // Made visible while top-level: shown, then activated (WM_ACTIVATE, then the focus if it is not
 // already inside).
 void ShowTopLevel(OsWindow window) {
-    Send(window, WM_SHOWWINDOW, 1, 0);
+    detail::Deliver(window, WM_SHOWWINDOW, 1, 0);
     if (detail::IsLive(window)) {
         ActivateWindow(window);
     }
@@ -119,39 +97,6 @@ void SetScreenSize(int columns, int rows) {
 int ScreenColumns() { return g_columns; }
 int ScreenRows() { return g_rows; }
 
-std::vector<WindowInfo> Windows() {
-    std::vector<WindowInfo> all;
-    for (const auto& [key, window] : g_windows) {
-        all.push_back({reinterpret_cast<OsWindow>(key), window.parent, window.className, window.title, window.style,
-                       window.id, window.rect, (window.style & WS_VISIBLE) != 0});
-    }
-    return all;
-}
-
-bool IsWindow(OsWindow window) { return Find(window) != nullptr; }
-
-bool GetWindowInfo(OsWindow window, WindowInfo* info) {
-    const Window* found = Find(window);
-    if (found == nullptr || info == nullptr) {
-        return false;
-    }
-    *info = {window,       found->parent, found->className, found->title, found->style,
-             found->id,    found->rect,   (found->style & WS_VISIBLE) != 0};
-    return true;
-}
-
-// Asked of the window itself, so that a control answers with its own text.
-std::u16string WindowText(OsWindow window) {
-    if (!IsWindow(window)) {
-        return {};
-    }
-    const OsResult length = std::max<OsResult>(Send(window, WM_GETTEXTLENGTH, 0, 0), 0);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-    const OsResult copied = Send(window, WM_GETTEXT, text.size(), reinterpret_cast<OsLParam>(text.data()));
-    text.resize(static_cast<std::size_t>(std::clamp<OsResult>(copied, 0, length)));
-    return text;
-}
-
 bool TakeRepaintRequest() { return std::exchange(g_repaint, false); }
 void RequestRepaint() { g_repaint = true; }
 
@@ -159,74 +104,19 @@ void SetTopLevelObserver(TopLevelObserver observer) { g_observer = std::move(obs
 
 namespace detail {
 
+WindowTable& Table() { return g_windows; }
+
+WindowRecord* Record(OsWindow window) {
+    auto found = g_windows.find(Key(window));
+    return found != g_windows.end() ? &found->second : nullptr;
+}
+
+OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    const WindowRecord* target = Record(window);
+    return target != nullptr ? target->procedure(window, message, wParam, lParam) : 0;
+}
+
 OsWindow NewHandle() { return reinterpret_cast<OsWindow>(++g_handleCount << 4); }
-
-bool IsLive(OsWindow window) { return window != nullptr && Find(window) != nullptr; }
-
-OsWndProc ProcedureOf(OsWindow window) {
-    const Window* found = Find(window);
-    return found != nullptr ? found->procedure : nullptr;
-}
-
-OsWindow ParentOf(OsWindow window) {
-    const Window* found = Find(window);
-    return found != nullptr ? found->parent : nullptr;
-}
-
-OsWindow TopLevelOf(OsWindow window) {
-    while (OsWindow parent = ParentOf(window)) {
-        window = parent;
-    }
-    return IsLive(window) ? window : nullptr;
-}
-
-bool IsWithin(OsWindow window, OsWindow ancestor) {
-    for (; window != nullptr && ancestor != nullptr; window = ParentOf(window)) {
-        if (window == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::uintptr_t ControlIdOf(OsWindow window) {
-    const Window* found = Find(window);
-    return found != nullptr ? found->id : 0;
-}
-
-std::uint32_t StyleOf(OsWindow window) {
-    const Window* found = Find(window);
-    return found != nullptr ? found->style : 0;
-}
-
-bool IsEnabled(OsWindow window) {
-    const Window* found = Find(window);
-    return found != nullptr && found->enabled;
-}
-
-void SetEnabled(OsWindow window, bool enabled) {
-    if (Window* found = Find(window)) {
-        found->enabled = enabled;
-    }
-}
-
-void* WindowData(OsWindow window) {
-    const Window* found = Find(window);
-    return found != nullptr ? found->data : nullptr;
-}
-
-void SetWindowData(OsWindow window, void* data) {
-    if (Window* found = Find(window)) {
-        found->data = data;
-    }
-}
-
-void NotifyParent(OsWindow control, std::uint16_t code) {
-    const Window* found = Find(control);
-    if (found != nullptr && found->parent != nullptr) {
-        Send(found->parent, WM_COMMAND, MakeWParam(LowWord(found->id), code), reinterpret_cast<OsLParam>(control));
-    }
-}
 
 void ResetWindows() {
     g_observer = {};
@@ -259,7 +149,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
     }
     const detail::ClassLookup windowClass = detail::FindClass(className);
     const bool child = parent != nullptr;
-    const Window* parentWindow = child ? Find(parent) : nullptr;
+    const Window* parentWindow = child ? Record(parent) : nullptr;
     if (windowClass.procedure == nullptr || (child && (parentWindow == nullptr || parentWindow->destroying)) ||
         (!child && (style & WS_CHILD) != 0) || FailsByInjection(child, windowClass.name)) {
         return nullptr;
@@ -273,7 +163,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
         observer.created(handle, windowClass.name, title != nullptr ? title : u"");
     }
     RequestRepaint();
-    if (Send(handle, WM_CREATE, 0, 0) == -1) {
+    if (detail::Deliver(handle, WM_CREATE, 0, 0) == -1) {
         OsDestroyWindow(handle);
         return nullptr;
     }
@@ -289,7 +179,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
 // window already on its way out does nothing more.
 int OsDestroyWindow(OsWindow window) {
     using namespace host;
-    Window* target = Find(window);
+    Window* target = Record(window);
     if (target == nullptr) {
         return 0;
     }
@@ -298,15 +188,15 @@ int OsDestroyWindow(OsWindow window) {
     }
     target->destroying = true;
     OsWindow heir = target->parent;
-    for (const Window* up = Find(heir); up != nullptr && up->destroying; up = Find(heir)) {
+    for (const Window* up = Record(heir); up != nullptr && up->destroying; up = Record(heir)) {
         heir = up->parent;
     }
     detail::WindowLeaving(window, heir);
     for (const OsWindow child : ChildrenOf(window)) {
         OsDestroyWindow(child);
     }
-    Send(window, WM_DESTROY, 0, 0);
-    const Window* destroyed = Find(window);
+    detail::Deliver(window, WM_DESTROY, 0, 0);
+    const Window* destroyed = Record(window);
     if (destroyed == nullptr) {  // a procedure reset the whole system meanwhile
         return 1;
     }
@@ -327,7 +217,7 @@ int OsDestroyWindow(OsWindow window) {
 // Returns whether the window was visible before. Showing a top-level window activates it.
 int OsShowWindow(OsWindow window, int showState) {
     using namespace host;
-    Window* target = Find(window);
+    Window* target = Record(window);
     if (target == nullptr) {
         return 0;
     }
@@ -340,7 +230,7 @@ int OsShowWindow(OsWindow window, int showState) {
         if (!show) {
             detail::WindowLeaving(window, target->parent);
         }
-        Send(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
+        detail::Deliver(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
     }
     if (show && topLevel && ActiveWindow() != window && detail::IsLive(window)) {
         ActivateWindow(window);
@@ -358,7 +248,7 @@ int OsUpdateWindow(OsWindow window) {
 }
 
 int OsGetClientRect(OsWindow window, OsRect* rect) {
-    const host::Window* target = host::Find(window);
+    const host::Window* target = host::Record(window);
     if (target == nullptr || rect == nullptr) {
         return 0;
     }
@@ -366,54 +256,3 @@ int OsGetClientRect(OsWindow window, OsRect* rect) {
     return 1;
 }
 
-int OsSetWindowText(OsWindow window, const char16_t* text) {
-    return host::Send(window, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(text)) != 0 ? 1 : 0;
-}
-
-int OsGetWindowTextLength(OsWindow window) {
-    return static_cast<int>(host::Send(window, WM_GETTEXTLENGTH, 0, 0));
-}
-
-OsResult OsSendMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    return host::Send(window, message, wParam, lParam);
-}
-
-// Closing destroys; activation takes the focus unless it is already inside the window; the title is
-// the window's text. Everything else yields 0.
-OsResult OsDefWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    using namespace host;
-    Window* target = Find(window);
-    if (target == nullptr) {
-        return 0;
-    }
-    switch (message) {
-    case WM_CLOSE:
-        OsDestroyWindow(window);
-        return 0;
-    case WM_ACTIVATE:
-        if (LowWord(wParam) != WA_INACTIVE && !detail::IsWithin(FocusWindow(), window)) {
-            detail::ChangeFocus(window);
-        }
-        return 0;
-    case WM_SETTEXT: {
-        const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        target->title = text != nullptr ? text : u"";
-        RequestRepaint();
-        return 1;
-    }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<char16_t*>(lParam);
-        if (buffer == nullptr || wParam == 0) {
-            return 0;
-        }
-        const std::size_t copied = std::min<std::size_t>(target->title.size(), wParam - 1);
-        std::copy_n(target->title.begin(), copied, buffer);
-        buffer[copied] = u'\0';
-        return static_cast<OsResult>(copied);
-    }
-    case WM_GETTEXTLENGTH:
-        return static_cast<OsResult>(target->title.size());
-    default:
-        return 0;
-    }
-}

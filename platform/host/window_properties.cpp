@@ -1,0 +1,120 @@
+// What is known of a window: what the front end and tests inspect, and what the other pieces of
+// the window system read and set.
+#include <algorithm>
+
+#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
+#include "platform/host/window_table.h"
+
+namespace host {
+namespace {
+
+WindowInfo InfoOf(OsWindow handle, const detail::WindowRecord& window) {
+    return {handle,    window.parent, window.className, window.title, window.style,
+            window.id, window.rect,   (window.style & WS_VISIBLE) != 0};
+}
+
+}  // namespace
+
+std::vector<WindowInfo> Windows() {
+    std::vector<WindowInfo> all;
+    for (const auto& [key, window] : detail::Table()) {
+        all.push_back(InfoOf(reinterpret_cast<OsWindow>(key), window));
+    }
+    return all;
+}
+
+bool IsWindow(OsWindow window) { return detail::Record(window) != nullptr; }
+
+bool GetWindowInfo(OsWindow window, WindowInfo* info) {
+    const detail::WindowRecord* found = detail::Record(window);
+    if (found == nullptr || info == nullptr) {
+        return false;
+    }
+    *info = InfoOf(window, *found);
+    return true;
+}
+
+// Asked of the window itself, so that a control answers with its own text.
+std::u16string WindowText(OsWindow window) {
+    if (!IsWindow(window)) {
+        return {};
+    }
+    const OsResult length = std::max<OsResult>(detail::Deliver(window, WM_GETTEXTLENGTH, 0, 0), 0);
+    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    const OsResult copied = detail::Deliver(window, WM_GETTEXT, text.size(), reinterpret_cast<OsLParam>(text.data()));
+    text.resize(static_cast<std::size_t>(std::clamp<OsResult>(copied, 0, length)));
+    return text;
+}
+
+namespace detail {
+
+bool IsLive(OsWindow window) { return window != nullptr && Record(window) != nullptr; }
+
+OsWndProc ProcedureOf(OsWindow window) {
+    const WindowRecord* found = Record(window);
+    return found != nullptr ? found->procedure : nullptr;
+}
+
+OsWindow ParentOf(OsWindow window) {
+    const WindowRecord* found = Record(window);
+    return found != nullptr ? found->parent : nullptr;
+}
+
+OsWindow TopLevelOf(OsWindow window) {
+    while (OsWindow parent = ParentOf(window)) {
+        window = parent;
+    }
+    return IsLive(window) ? window : nullptr;
+}
+
+bool IsWithin(OsWindow window, OsWindow ancestor) {
+    for (; window != nullptr && ancestor != nullptr; window = ParentOf(window)) {
+        if (window == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uintptr_t ControlIdOf(OsWindow window) {
+    const WindowRecord* found = Record(window);
+    return found != nullptr ? found->id : 0;
+}
+
+std::uint32_t StyleOf(OsWindow window) {
+    const WindowRecord* found = Record(window);
+    return found != nullptr ? found->style : 0;
+}
+
+bool IsEnabled(OsWindow window) {
+    const WindowRecord* found = Record(window);
+    return found != nullptr && found->enabled;
+}
+
+void SetEnabled(OsWindow window, bool enabled) {
+    if (WindowRecord* found = Record(window)) {
+        found->enabled = enabled;
+    }
+}
+
+void* WindowData(OsWindow window) {
+    const WindowRecord* found = Record(window);
+    return found != nullptr ? found->data : nullptr;
+}
+
+void SetWindowData(OsWindow window, void* data) {
+    if (WindowRecord* found = Record(window)) {
+        found->data = data;
+    }
+}
+
+void NotifyParent(OsWindow control, std::uint16_t code) {
+    const WindowRecord* found = Record(control);
+    if (found != nullptr && found->parent != nullptr) {
+        Deliver(found->parent, WM_COMMAND, MakeWParam(LowWord(found->id), code), reinterpret_cast<OsLParam>(control));
+    }
+}
+
+}  // namespace detail
+}  // namespace host
