@@ -40,7 +40,7 @@ int PumpPending();
 // Whether a WM_QUIT has been posted, and its code.
 bool QuitPosted(int* exitCode = nullptr);
 
-// ---- Screen and windows (windows.cpp) ----
+// ---- Screen and windows (windows.cpp, window_properties.cpp, focus.cpp) ----
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
 // its last row the soft-key bar, so the main window's client area is columns x (rows - 2).
 void SetScreenSize(int columns, int rows);
@@ -73,11 +73,13 @@ void ActivateWindow(OsWindow window);
 bool TakeRepaintRequest();
 void RequestRepaint();
 
-// ---- Keyboard (windows.cpp) ----
+// ---- Keyboard (keyboard.cpp) ----
 // A key press as the user makes it: WM_KEYDOWN with the virtual key to the focus window; after
 // translation, printable keys and Backspace and Return also give WM_CHAR. Both are posted, so they
 // are handled by the loop like any other input.
 void PressKey(std::uint32_t virtualKey);
+// A typed character: WM_CHAR alone, posted to the focus window, so that any character can be
+// typed and translation never doubles it.
 void TypeChar(char16_t character);
 
 // ---- Soft-key bar (soft_key_bar.cpp) ----
@@ -111,7 +113,7 @@ OsInstance ProgramInstance();
 // The bytes of raw-data resource `id` of the instance; empty when there is none.
 std::basic_string_view<std::uint8_t> LoadRawData(OsInstance instance, std::uint32_t id);
 
-// ---- Other programs (windows.cpp) ----
+// ---- Other programs (find_window.cpp, windows.cpp) ----
 // Windows of other processes: OsFindWindow asks the finder when no window of this process
 // matches, and OsSetForegroundWindow on a handle it returned asks it to activate that window.
 struct RemoteWindows {
