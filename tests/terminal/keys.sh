@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The soft keys: F1, F5 and a click on "Refresh" refresh at once; F2, F6 and the right label
+# change nothing; typed text is wiped by the
+# next report; a resized terminal is redrawn.
+. "$(dirname "$0")/lib.sh"
+
+battery 80
+start main
+expect_view main "$FIRST_REPORT_ON_BATTERY_80"
+
+# The right key, either way, leaves the report as it is, though the reading has changed.
+battery 60
+keys main F2
+keys main F6
+sleep 0.3
+expect_view main "$FIRST_REPORT_ON_BATTERY_80" 1
+
+for key in F1 F5; do
+    battery "$([ "$key" = F1 ] && echo 61 || echo 62)"
+    keys main "$key"
+    expect_text main " battery level : $([ "$key" = F1 ] && echo 61 || echo 62)%" 3
+done
+
+# A click on a label presses its key.
+battery 70
+click main 55 $((ROWS_ - 1))  # the right key
+sleep 0.3
+expect_text main " battery level : 62%" 1
+click main 3 $((ROWS_ - 1))   # "Refresh"
+expect_text main " battery level : 70%" 3
+
+# Typing goes into the view at the caret, Backspace takes back; the next report wipes it all.
+keys main -l 'typed text'
+keys main BSpace BSpace
+expect_text main "developerstyped te"
+keys main Left Left Left
+keys main -l '#'
+expect_text main "developerstyped# te"
+battery 63
+keys main F1
+expect_text main " battery level : 63%"
+has_text main "typed" && fail "typed text was not wiped by the report"
+
+# A smaller terminal shows what fits, with the bar on its last row; the view keeps its size.
+tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x 30 -y 8
+expect_text main " Refresh F1/F5" 3
+wait_until 3 bash -c "[ \"\$(tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=main' | sed -n 2p)\" = ' battery level : 63%' ]" ||
+    fail "the view is not shown from its first line on a small terminal"
+tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x 4 -y 2
+sleep 0.2
+tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x "$COLUMNS_" -y "$ROWS_"
+expect_text main " talk time left: 1h:48m" 3
+[ -n "$(app_pid main)" ] || fail "Tollwick ended on a tiny terminal"
+keys main C-c
+expect_exit main 0
+echo "keys: ok"

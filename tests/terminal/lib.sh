@@ -1,0 +1,155 @@
+# Shared by the terminal tests: each test runs the built program in tmux (a real terminal) on a
+# private tmux server, with a power-supply tree and a runtime folder of its own, and reads the
+# screen with capture-pane. Every wait is a bounded poll for the expected screen.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+TOLLWICK=${1:?usage: $0 path/to/tollwick}
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+
+WORK=$(mktemp -d /tmp/tollwick-terminal-test.XXXXXX)
+TMUX_SERVER="tollwick-test-$$"
+POWER="$WORK/power"
+RUNTIME="$WORK/run"
+COLUMNS_=60
+ROWS_=24
+mkdir -p "$POWER"
+mkdir -m 0700 "$RUNTIME"
+
+cleanup() {
+    tmux -L "$TMUX_SERVER" kill-server 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for pane in $(tmux -L "$TMUX_SERVER" list-windows -F '#{window_name}' 2>/dev/null); do
+        echo "--- screen of $pane ---" >&2
+        tmux -L "$TMUX_SERVER" capture-pane -p -t "tollwick:=$pane" >&2 || true
+    done
+    exit 1
+}
+
+# battery PERCENT [STATUS] [ADAPTER_ONLINE]: one battery and an adapter.
+battery() {
+    rm -rf "${POWER:?}"/*
+    mkdir -p "$POWER/BAT0" "$POWER/AC"
+    echo Battery >"$POWER/BAT0/type"
+    echo 1 >"$POWER/BAT0/present"
+    echo "$1" >"$POWER/BAT0/capacity"
+    echo "${2:-Discharging}" >"$POWER/BAT0/status"
+    echo Mains >"$POWER/AC/type"
+    echo "${3:-0}" >"$POWER/AC/online"
+}
+
+no_battery() {
+    rm -rf "${POWER:?}"/*
+    mkdir -p "$POWER/AC"
+    echo Mains >"$POWER/AC/type"
+    echo 1 >"$POWER/AC/online"
+}
+
+# start NAME [VAR=value...]: runs Tollwick in a new tmux window NAME. When it ends, its exit code
+# goes to $WORK/NAME.exit and the terminal's modes to $WORK/NAME.stty; the pane then stays.
+start() {
+    local name=$1
+    shift
+    local command
+    command="ulimit -c 0; env TOLLWICK_POWER_SUPPLY_DIR='$POWER' TOLLWICK_RUNTIME_DIR='$RUNTIME' $* '$TOLLWICK' 2>'$WORK/$name.stderr';"
+    command+=" echo \$? >'$WORK/$name.exit.tmp'; stty -a >'$WORK/$name.stty' 2>&1;"
+    command+=" mv '$WORK/$name.exit.tmp' '$WORK/$name.exit'; exec sleep 600"
+    if tmux -L "$TMUX_SERVER" has-session 2>/dev/null; then
+        tmux -L "$TMUX_SERVER" new-window -d -n "$name" "$command"
+    else
+        tmux -L "$TMUX_SERVER" -f /dev/null new-session -d -s tollwick -n "$name" -x "$COLUMNS_" -y "$ROWS_" "$command"
+    fi
+}
+
+screen_of() { tmux -L "$TMUX_SERVER" capture-pane -p -t "tollwick:=$1"; }
+keys() {
+    local name=$1
+    shift
+    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$name" "$@"
+}
+# click NAME COLUMN ROW (from 0): the left mouse button pressed and released, as xterm reports it.
+click() {
+    local at
+    printf -v at '%b' "\\x$(printf %x $((33 + $2)))\\x$(printf %x $((33 + $3)))"
+    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -l $'\e[M '"$at"$'\e[M#'"$at"
+}
+pane_value() { tmux -L "$TMUX_SERVER" display-message -p -t "tollwick:=$1" "$2"; }
+
+# The Tollwick process in window NAME.
+app_pid() {
+    local shell_pid
+    shell_pid=$(pane_value "$1" '#{pane_pid}')
+    pgrep -P "$shell_pid" -x tollwick || true
+}
+
+# The report view's text: the rows between the title and the soft-key bar, without the scroll bar
+# in the last column, trailing spaces and trailing empty rows.
+view_of() {
+    local rows line out=() i
+    mapfile -t rows < <(screen_of "$1")
+    for ((i = 1; i < ${#rows[@]} - 1; i++)); do
+        line=${rows[i]}
+        line=${line%?}
+        line=${line%"${line##*[! ]}"}
+        out+=("$line")
+    done
+    while ((${#out[@]} > 0)) && [ -z "${out[-1]}" ]; do
+        unset 'out[-1]'
+    done
+    ((${#out[@]} == 0)) || printf '%s\n' "${out[@]}"
+}
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+has_text() { screen_of "$1" | grep -qF -- "$2"; }
+view_is() { [ "$(view_of "$1")" = "$2" ]; }
+has_exited() { [ -f "$WORK/$1.exit" ]; }
+
+expect_text() { wait_until "${3:-10}" has_text "$1" "$2" || fail "window $1 never showed: $2"; }
+expect_view() {
+    wait_until "${3:-10}" view_is "$1" "$2" ||
+        fail "window $1's view is not as expected; wanted:
+$2
+got:
+$(view_of "$1")"
+}
+expect_exit() {
+    wait_until "${3:-10}" has_exited "$1" || fail "window $1's Tollwick did not end"
+    local code
+    code=$(cat "$WORK/$1.exit")
+    [ "$code" = "$2" ] || fail "window $1's Tollwick ended with $code, not $2; stderr: $(cat "$WORK/$1.stderr")"
+}
+# The terminal is back as it was: line editing and echo on, the normal screen, the cursor shown.
+expect_restored() {
+    grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" || fail "window $1 was left without line editing: $(cat "$WORK/$1.stty")"
+    grep -qE '(^| )echo( |$)' "$WORK/$1.stty" || fail "window $1 was left without echo"
+    [ "$(pane_value "$1" '#{alternate_on}')" = 0 ] || fail "window $1 was left on the alternate screen"
+    [ "$(pane_value "$1" '#{cursor_flag}')" = 1 ] || fail "window $1 was left with the cursor hidden"
+}
+
+# The report a first reading gives, on battery at 80 percent and on charge at 50 percent.
+REPORT_TAIL=' this is an estimate on how
+ long your battery will last
+ in your smartphone
+ Tollwick 0.7, made with care by its developers'
+FIRST_REPORT_ON_BATTERY_80=" battery level : 80%
+ start level : 3%
+ time running: 0h:0m
+ time left: 31h:40m
+ talk time left: 2h:18m
+
+$REPORT_TAIL"

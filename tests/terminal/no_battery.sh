@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# No battery: every reading is unknown, so no report is made; the title line says why.
+. "$(dirname "$0")/lib.sh"
+
+no_battery
+start main TOLLWICK_MINUTE_MS=100
+expect_text main "no battery found"
+[[ "$(screen_of main | head -1)" =~ ^\ Tollwick\ 0.7\ +no\ battery\ found$ ]] || fail "title line"
+sleep 0.3  # a few minutes pass: still nothing to report
+[ -z "$(view_of main)" ] || fail "a report without a battery: $(view_of main)"
+
+battery 75
+expect_text main " battery level : 75%"
+has_text main "no battery found" && fail "the note stays once a battery is there"
+keys main C-c
+expect_exit main 0
+echo "no battery: ok"
