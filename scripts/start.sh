@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Tollwick for the terminal and starts it. Installs the Debian packages it needs when run as
+# root; otherwise it names the missing ones and stops. Settings, from the environment:
+#   TOLLWICK_MINUTE_MS          how long a minute lasts, in milliseconds (default 60000)
+#   TOLLWICK_POWER_SUPPLY_DIR   the power-supply folder read (default /sys/class/power_supply)
+#   TOLLWICK_RUNTIME_DIR        where the running copy can be found (default $XDG_RUNTIME_DIR)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+# The host build configures the tests and benchmarks too, so their libraries must be there.
+need_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
+
+cmake --preset host >/dev/null
+cmake --build --preset host -j "$(nproc)" --target tollwick >/dev/null
+exec build/host/platform/host/terminal/tollwick "$@"
