@@ -64,15 +64,15 @@ Image MainIcon() {
     DrawDisc(image, 14.8, GREY);
     DrawDisc(image, 13.8, WHITE);
     const int bars[2] = {12, 18};
-    DrawRingAndBars(image, 8.0, 10.6, bars, 2, 11, 20);
+    DrawRingAndBars(image, 7.9, 10.2, bars, 2, 11, 20);
     return image;
 }
 
 Image SmallIcon() {
     Image image = Blank(16);
-    DrawDisc(image, 7.8, LIGHT_GREY);
+    DrawDisc(image, 7.9, LIGHT_GREY);
     const int bars[2] = {6, 9};
-    DrawRingAndBars(image, 4.0, 5.6, bars, 1, 5, 10);
+    DrawRingAndBars(image, 4.0, 5.5, bars, 1, 5, 10);
     return image;
 }
 

@@ -4,7 +4,8 @@
 //   inspector report                  the first report, exact, and the focus on the view
 //   inspector soft-keys TREE          typing, F1 and F2 (TREE: the power-supply tree Wine reads)
 //   inspector menu-keys TREE          the two menu items
-//   inspector second-start EXE        (a Unix path) a second copy exits with 0 and brings the first to the front
+//   inspector second-start EXE        a second copy exits with 0 and brings the first to the front
+// TREE and EXE are Unix paths.
 //   inspector close                   WM_CLOSE ends the process with exit code 0
 #include <cstring>
 #include <string>
@@ -51,13 +52,19 @@ std::wstring TitleOf(HWND window) {
 
 App FindApp() {
     HWND window = nullptr;
-    if (!WaitFor([&] { return (window = FindWindowW(MAIN_CLASS, MAIN_TITLE)) != nullptr; })) {
-        Fail("no window of class \"tollwick\" titled \"Tollwick 0.7\"");
+    HWND view = nullptr;
+    // The window exists from the start of its creation; the view comes while it is created.
+    const bool found = WaitFor([&] {
+        window = FindWindowW(MAIN_CLASS, MAIN_TITLE);
+        view = window != nullptr ? GetDlgItem(window, VIEW_ID) : nullptr;
+        return view != nullptr;
+    });
+    if (!found) {
+        Fail(window == nullptr ? "no window of class \"tollwick\" titled \"Tollwick 0.7\"" : "no child 101");
     }
     // FindWindow ignores case; the window's identity is exact.
     Expect(ClassOf(window) == MAIN_CLASS && TitleOf(window) == MAIN_TITLE, "class and title are exact");
-    const HWND view = GetDlgItem(window, VIEW_ID);
-    Expect(view != nullptr && _wcsicmp(ClassOf(view).c_str(), L"edit") == 0, "the view is edit child 101");
+    Expect(_wcsicmp(ClassOf(view).c_str(), L"edit") == 0, "the view, child 101, is an edit control");
     App app{window, view, 0, 0};
     app.thread = GetWindowThreadProcessId(window, &app.process);
     return app;
@@ -148,15 +155,6 @@ void BringToFront(const App& app) {
     Expect(WaitFor([&] { return GetForegroundWindow() == app.window; }), "the window comes to the front");
 }
 
-// Files of the test's power-supply tree, seen through Wine's drive Z:, which is the Unix root.
-std::wstring WindowsPath(const char* unixPath) {
-    std::wstring path = L"Z:";
-    for (const char* c = unixPath; *c != '\0'; ++c) {
-        path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    }
-    return path;
-}
-
 void WriteTreeFile(const std::wstring& path, const std::string& contents) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
@@ -178,6 +176,8 @@ void SetReading(const std::wstring& tree, bool charging, int percent) {
 
 int Report() {
     const App app = FindApp();
+    // The pointer out of the way of the screenshot that follows.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     ExpectText(app, FIRST_REPORT, "the first report");
     GUITHREADINFO threadInfo{};
     threadInfo.cbSize = sizeof threadInfo;
@@ -278,21 +278,18 @@ int Close() {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring scenario = argc > 1 ? argv[1] : L"";
-    char unixPath[MAX_PATH]{};
-    if (argc > 2) {
-        WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, unixPath, MAX_PATH, nullptr, nullptr);
-    }
+    const std::wstring path = argc > 2 ? WindowsPath(argv[2]) : L"";
     if (scenario == L"report" && argc == 2) {
         return Report();
     }
     if (scenario == L"soft-keys" && argc == 3) {
-        return SoftKeys(WindowsPath(unixPath));
+        return SoftKeys(path);
     }
     if (scenario == L"menu-keys" && argc == 3) {
-        return MenuKeys(WindowsPath(unixPath));
+        return MenuKeys(path);
     }
     if (scenario == L"second-start" && argc == 3) {
-        return SecondStart(WindowsPath(unixPath));
+        return SecondStart(path);
     }
     if (scenario == L"close" && argc == 2) {
         return Close();

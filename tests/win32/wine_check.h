@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/win32/win32.h"
+// <windows.h> names WM_SETICON's small icon ICON_SMALL; here it is our icon group of that name.
+#undef ICON_SMALL
+#include "resources/resources.h"
 
 // Exit codes understood by CTest: 0 passed, 1 failed.
 [[noreturn]] inline void Fail(const char* format, ...) {
@@ -46,6 +49,21 @@ inline std::string Escaped(const std::wstring& text) {
         }
     }
     return out;
+}
+
+// Writes to standard output as it stands: no LF is turned into CR LF on the way.
+inline void WriteOut(const std::string& text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// A Unix path as Wine's programs see it: drive Z: is the Unix root.
+inline std::wstring WindowsPath(const wchar_t* unixPath) {
+    std::wstring path = L"Z:";
+    for (const wchar_t* c = unixPath; *c != L'\0'; ++c) {
+        path += *c == L'/' ? L'\\' : *c;
+    }
+    return path;
 }
 
 // Handles what other threads send this one's windows while it waits (activation among them).

@@ -1,0 +1,198 @@
+// The Win32 backend's own pieces, in one process under Wine: the soft-key template reader, the
+// soft-key bar stand-in (menu items, F1 and F2), the focus kept on the view on activation, and the
+// formatter's refusal of what it does not support.
+// Usage: backend_test TOLLWICK_EXE (a Unix path: its resources are the real template and labels).
+#include <cstring>
+#include <string>
+
+#include "platform/win32/soft_key_template.h"
+#include "tests/win32/wine_check.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool condition, const std::string& what) {
+    if (!condition) {
+        std::printf("FAIL: %s\n", what.c_str());
+        ++g_failures;
+    }
+}
+
+void TemplateCases() {
+    const std::uint16_t ours[] = {TOLLWICK_SOFTKEY_BAR_WORDS};
+    const std::uint16_t oneKey[] = {0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF};
+    const std::uint16_t disabled[] = {0, 1, 0xFFFE, 103, 0, 0x10, 40001, 0, 0xFFFF};
+    const std::uint16_t threeKeys[] = {0, 3, 0xFFFE, 1, 4, 0x10, 1, 0, 0xFFFF, 0xFFFE, 2, 4, 0x10, 2, 0, 0xFFFF,
+                                       0xFFFE, 3, 4, 0x10, 3, 0, 0xFFFF};
+    const std::uint16_t noKeys[] = {0, 0};
+    const std::uint16_t withMenu[] = {0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 200};
+    struct Case {
+        const char* name;
+        const void* data;
+        std::size_t size;
+        bool accepted;
+        int keys;
+        std::uint16_t firstCommand;
+        bool firstEnabled;
+    };
+    const Case cases[] = {
+        {"our template", ours, sizeof ours, true, 2, CMD_REFRESH, true},
+        {"one key", oneKey, sizeof oneKey, true, 1, 103, true},
+        {"a key not enabled", disabled, sizeof disabled, true, 1, 103, false},
+        {"three keys", threeKeys, sizeof threeKeys, false, 0, 0, false},
+        {"no keys", noKeys, sizeof noKeys, false, 0, 0, false},
+        {"a key with a menu", withMenu, sizeof withMenu, false, 0, 0, false},
+        {"cut short", ours, sizeof ours - 2, false, 0, 0, false},
+        {"one byte too many", ours, sizeof ours + 1, false, 0, 0, false},
+        {"only the header's first word", ours, 2, false, 0, 0, false},
+        {"nothing", nullptr, 0, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SoftKeyTemplate keys{};
+        const bool accepted = ParseSoftKeyTemplate(c.data, c.size, &keys);
+        Check(accepted == c.accepted, std::string("template, ") + c.name + ": accepted as expected");
+        if (accepted && c.accepted) {
+            Check(keys.keyCount == c.keys && keys.keys[0].command == c.firstCommand &&
+                      keys.keys[0].enabled == c.firstEnabled,
+                  std::string("template, ") + c.name + ": keys read");
+        }
+    }
+    SoftKeyTemplate keys{};
+    ParseSoftKeyTemplate(ours, sizeof ours, &keys);
+    Check(keys.keys[1].command == CMD_SPARE_KEY && keys.keys[0].labelId == STR_REFRESH &&
+              keys.keys[1].labelId == STR_SPARE_KEY,
+          "template: both keys' commands and labels");
+}
+
+// A main window with a child that takes the focus, as the application's is.
+std::uint16_t g_lastCommand = 0;
+int g_commands = 0;
+
+OsResult TestWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    if (message == WM_COMMAND) {
+        g_lastCommand = LowWord(wParam);
+        ++g_commands;
+        return 1;
+    }
+    return OsDefWindowProc(window, message, wParam, lParam);
+}
+
+std::wstring MenuText(HMENU menu, UINT position) {
+    wchar_t text[32]{};
+    GetMenuStringW(menu, position, text, 32, MF_BYPOSITION);
+    return text;
+}
+
+void PressKey(HWND focus, WPARAM key, LPARAM lParam) {
+    const OsMsg msg{ToOsWindow(focus), WM_KEYDOWN, key, lParam, 0};
+    OsTranslateMessage(&msg);
+}
+
+void SoftKeyBarCases(OsInstance resources) {
+    OsWndClass windowClass{};
+    windowClass.lpfnWndProc = TestWindowProc;
+    windowClass.hInstance = ToOsInstance(GetModuleHandleW(nullptr));
+    windowClass.lpszClassName = u"backend test";
+    Check(OsRegisterClass(&windowClass) != 0, "a class registers through the trampoline");
+    const OsWindow window = OsCreateWindowEx(0, u"backend test", u"backend test", WS_VISIBLE, CW_USEDEFAULT,
+                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0,
+                                             windowClass.hInstance, nullptr);
+    Check(window != nullptr, "a window of the class is made");
+
+    OsMenuBarInfo info{};
+    info.cbSize = sizeof info;
+    info.hwndParent = window;
+    info.nToolBarId = RES_SOFTKEY_BAR;
+    info.hInstRes = windowClass.hInstance;  // this program has no template
+    Check(OsSHCreateMenuBar(&info) == 0 && GetMenu(ToHwnd(window)) == nullptr, "bar: no template, no bar");
+    info.hInstRes = resources;
+    info.cbSize = 36;
+    Check(OsSHCreateMenuBar(&info) == 0, "bar: a request of another size is refused");
+    info.cbSize = sizeof info;
+    info.hwndParent = nullptr;
+    Check(OsSHCreateMenuBar(&info) == 0, "bar: no window, no bar");
+    info.hwndParent = window;
+    Check(OsSHCreateMenuBar(&info) != 0, "bar: made from tollwick.exe's template");
+
+    const HMENU menu = GetMenu(ToHwnd(window));
+    Check(menu != nullptr && GetMenuItemCount(menu) == 2, "bar: two items");
+    Check(GetMenuItemID(menu, 0) == CMD_REFRESH && GetMenuItemID(menu, 1) == CMD_SPARE_KEY, "bar: items' commands");
+    Check(MenuText(menu, 0) == L"Refresh" && MenuText(menu, 1) == L" ", "bar: items' labels");
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE | MIIM_STATE;
+    GetMenuItemInfoW(menu, 1, TRUE, &item);
+    Check((item.fType & MFT_RIGHTJUSTIFY) != 0 && (item.fState & MFS_GRAYED) == 0,
+          "bar: the right key at the right end, enabled");
+
+    const OsWindow view = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, window, 101,
+                                           windowClass.hInstance, nullptr);
+    struct Key {
+        const char* name;
+        WPARAM key;
+        LPARAM lParam;
+        int commands;
+        std::uint16_t command;
+    };
+    const Key keys[] = {
+        {"F1", VK_F1, 1, 1, CMD_REFRESH},
+        {"F2", VK_F2, 1, 1, CMD_SPARE_KEY},
+        {"F1 held down (a repeat)", VK_F1, 1 | (LPARAM{1} << 30), 0, 0},
+        {"F3", VK_F3, 1, 0, 0},
+    };
+    for (const Key& key : keys) {
+        g_commands = 0;
+        g_lastCommand = 0;
+        PressKey(ToHwnd(view), key.key, key.lParam);
+        Check(g_commands == key.commands && g_lastCommand == key.command, std::string("keys: ") + key.name);
+    }
+
+    OsSetFocus(view);
+    OsDefWindowProc(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    Check(GetFocus() == ToHwnd(view), "activation leaves the focus on the view");
+    OsDestroyWindow(window);
+}
+
+void FormatterCases() {
+    char16_t buffer[16];
+    const std::intptr_t arguments[] = {-5};
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"from a string", FORMAT_MESSAGE_FROM_STRING, 2},
+        {"with the argument array flag", FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, 2},
+        {"from the system", 0x00001000, 0},
+        {"allocating its buffer", FORMAT_MESSAGE_FROM_STRING | 0x00000100, 0},
+        {"not from a string", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Check(OsFormatMessage(c.flags, u"%1!d!", buffer, 16, arguments) == c.expected,
+              std::string("formatter: ") + c.name);
+    }
+    Check(OsFormatMessage(FORMAT_MESSAGE_FROM_STRING, u"%1!d!", nullptr, 16, arguments) == 0 &&
+              OsFormatMessage(FORMAT_MESSAGE_FROM_STRING, u"%1!d!", buffer, 0, arguments) == 0,
+          "formatter: no buffer");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fputs("usage: backend_test TOLLWICK_EXE\n", stderr);
+        return 2;
+    }
+    const std::wstring exe = WindowsPath(argv[1]);
+    const HMODULE resources = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (resources == nullptr) {
+        Fail("cannot read the resources of %s", Escaped(exe).c_str());
+    }
+    TemplateCases();
+    SoftKeyBarCases(ToOsInstance(resources));
+    FormatterCases();
+    std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
+    return g_failures == 0 ? 0 : 1;
+}

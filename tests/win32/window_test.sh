@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# One end-to-end scenario of tollwick.exe under the tests' Wine session: makes a power-supply tree
+# for the test (on battery, 80 percent), puts it over /sys/class/power_supply in a private mount
+# namespace, starts tollwick.exe, runs the inspector's scenario, then closes the window and expects
+# exit code 0. The "report" scenario also keeps a screenshot of the window.
+# Usage: window_test.sh SESSION_DIR TOLLWICK_EXE INSPECTOR_EXE SCENARIO [SCREENSHOT_PNG]
+set -euo pipefail
+session=$1 exe=$2 inspector=$3 scenario=$4 screenshot=${5:-}
+skipped=77
+
+if [ -z "${TOLLWICK_NAMESPACE:-}" ]; then
+    if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+        echo "SKIPPED: needs root and a private mount namespace (unshare -m) to give Wine a battery of the test's own"
+        exit $skipped
+    fi
+    exec env TOLLWICK_NAMESPACE=1 unshare -m --propagation private "$0" "$@"
+fi
+
+# shellcheck source=/dev/null
+. "$session/session.env"
+work=$(mktemp -d "$session/test.XXXXXX")
+app_pid=
+finish() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+        wine "$inspector" close >>"$work/inspector.log" 2>&1 || kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# What Wine reads: a mains supply and a battery whose charge_now / charge_full is the percent.
+tree=$work/power_supply
+mkdir -p "$tree/AC" "$tree/BAT0"
+printf 'Mains\n' >"$tree/AC/type"
+printf '0\n' >"$tree/AC/online"
+printf 'Battery\n' >"$tree/BAT0/type"
+printf 'Discharging\n' >"$tree/BAT0/status"
+printf '1\n' >"$tree/BAT0/present"
+printf '10000000\n' >"$tree/BAT0/voltage_now"
+printf '1000000\n' >"$tree/BAT0/charge_full"
+printf '800000\n' >"$tree/BAT0/charge_now"
+mount --bind "$tree" /sys/class/power_supply
+
+# Every Wine program's output goes to a file: a helper that Wine starts must not hold CTest's pipe.
+inspect() {
+    local status=0
+    wine "$inspector" "$@" >"$work/inspector.log" 2>&1 || status=$?
+    tr -d '\r' <"$work/inspector.log"
+    return $status
+}
+
+wine "$exe" >"$work/tollwick.log" 2>&1 &
+app_pid=$!
+
+case $scenario in
+report)
+    inspect report
+    if [ -n "$screenshot" ]; then
+        read -r _ x y width height < <(grep '^window ' "$work/inspector.log" | tr -d '\r')
+        convert "xwd:$session/Xvfb_screen0" -crop "${width}x${height}+${x}+${y}" +repage "$screenshot"
+        echo "screenshot: $screenshot"
+    fi
+    ;;
+soft-keys | menu-keys) inspect "$scenario" "$tree" ;;
+second-start) inspect second-start "$exe" ;;
+close) ;;
+*) echo "unknown scenario $scenario" >&2; exit 2 ;;
+esac
+
+inspect close
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+if [ "$status" -ne 0 ]; then
+    echo "FAIL: tollwick.exe ended with exit code $status, not 0"
+    cat "$work/tollwick.log"
+    exit 1
+fi
+echo "passed"
