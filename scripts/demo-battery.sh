@@ -4,6 +4,7 @@
 # charges from 10 percent back to 100, and runs down again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/start.sh --build-only
 export TOLLWICK_MINUTE_MS=${TOLLWICK_MINUTE_MS:-1000}
 tree=$(mktemp -d /tmp/tollwick-demo.XXXXXX)
 export TOLLWICK_POWER_SUPPLY_DIR=$tree
@@ -42,4 +43,4 @@ trap 'kill "$discharger" 2>/dev/null || true; rm -rf "$tree"' EXIT
 
 # The first reading is in place before Tollwick looks.
 until [ -f "$tree/AC/online" ]; do sleep 0.01; done
-scripts/start.sh "$@"
+build/host/platform/host/terminal/tollwick

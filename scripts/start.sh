@@ -4,6 +4,7 @@
 #   TOLLWICK_MINUTE_MS          how long a minute lasts, in milliseconds (default 60000)
 #   TOLLWICK_POWER_SUPPLY_DIR   the power-supply folder read (default /sys/class/power_supply)
 #   TOLLWICK_RUNTIME_DIR        where the running copy can be found (default $XDG_RUNTIME_DIR)
+# With --build-only it builds and stops there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -12,4 +13,5 @@ need_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
 
 cmake --preset host >/dev/null
 cmake --build --preset host -j "$(nproc)" --target tollwick >/dev/null
+[ "${1:-}" != --build-only ] || exit 0
 exec build/host/platform/host/terminal/tollwick "$@"
