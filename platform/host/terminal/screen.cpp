@@ -157,6 +157,7 @@ bool Screen::Start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
+    typeahead(-1);  // the event loop knows when input waits: no extra polls of the terminal per paint
     mouseinterval(0);  // report presses at once: no waiting to tell clicks from drags
     mousemask(BUTTON1_PRESSED, nullptr);
 
