@@ -84,7 +84,7 @@ pane_value() { tmux -L "$TMUX_SERVER" display-message -p -t "tollwick:=$1" "$2";
 app_pid() {
     local shell_pid
     shell_pid=$(pane_value "$1" '#{pane_pid}')
-    pgrep -P "$shell_pid" -x tollwick || true
+    pgrep -P "$shell_pid" || true
 }
 
 # The report view's text: the rows between the title and the soft-key bar, without the scroll bar
