@@ -9,3 +9,9 @@ jobs=$(nproc)
 cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 ctest --preset host -j "$jobs"
+
+# The Win32 build: cross-compiled with mingw-w64, signed, and tested under Wine on a virtual display.
+need_packages mingw-w64 wine wine64 xvfb osslsigncode openssl imagemagick
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+ctest --preset win32 -j "$jobs"

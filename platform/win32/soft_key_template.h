@@ -24,7 +24,7 @@ struct SoftKeyTemplate {
     SoftKey keys[MAX_SOFT_KEYS];
 };
 
-// Reads a template of exactly 4 + 14 x count bytes with 1 or 2 keys. Fails (false, `result` left
-// unspecified) on any other size or count, and on a key with a menu of its own, which this stand-in
-// cannot show. The image and style words are not used: keys show their labels.
+// Reads a template of exactly 4 + 14 x count bytes with 1 or 2 keys. Fails (false, and `result` is
+// not to be used) on any other size or count, and on a key with a menu of its own, which this
+// stand-in cannot show. The image and style words are not used: keys show their labels.
 bool ParseSoftKeyTemplate(const void* data, std::size_t size, SoftKeyTemplate* result);
