@@ -25,4 +25,8 @@ one_line_error link "is a symbolic link"
 
 start minute TOLLWICK_MINUTE_MS=soon
 one_line_error minute "TOLLWICK_MINUTE_MS"
+start dumb TERM=dumb
+one_line_error dumb "cannot place the cursor"
+start unknown TERM=no-such-terminal
+one_line_error unknown "is TERM set right"
 echo "refusals: ok"

@@ -115,15 +115,21 @@ wchar_t Displayable(char32_t ch) {
 }  // namespace
 
 bool Screen::CheckTerminal(std::string* error) {
+    const char* type = std::getenv("TERM");
+    const std::string name = std::string("\"") + (type != nullptr ? type : "") + "\"";
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-        const char* type = std::getenv("TERM");
-        *error = std::string("cannot drive the terminal of type \"") + (type != nullptr ? type : "") +
-                 "\" (is TERM set right?)";
+        *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
     }
+    const char* moveCursor = tigetstr(const_cast<char*>("cup"));
+    const bool canMoveCursor = moveCursor != nullptr && moveCursor != reinterpret_cast<const char*>(-1);
     del_curterm(cur_term);
     cur_term = nullptr;
+    if (!canMoveCursor) {
+        *error = "a terminal of type " + name + " cannot place the cursor, so it cannot show the window";
+        return false;
+    }
     return true;
 }
 
