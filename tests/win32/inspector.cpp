@@ -95,7 +95,8 @@ void ExpectText(const App& app, const std::wstring& expected, const char* what) 
 void ExpectTextStart(const App& app, const std::wstring& start, const char* what) {
     std::wstring actual;
     if (!WaitFor([&] { return (actual = ViewText(app)).rfind(start, 0) == 0; }, 5000)) {
-        Fail("%s\n  expected a start of \"%s\"\n  actual \"%s\"", what, Escaped(start).c_str(), Escaped(actual).c_str());
+        Fail("%s\n  expected a start of \"%s\"\n  actual \"%s\"", what, Escaped(start).c_str(),
+             Escaped(actual).c_str());
     }
 }
 

@@ -12,8 +12,11 @@ if ! osslsigncode verify -CAfile "$certificate" -in "$exe" >"$work/verify.log" 2
     echo "FAIL: the signature does not verify"
     exit 1
 fi
-grep -q '^Message digest algorithm *: SHA256' "$work/verify.log" || { cat "$work/verify.log"; echo "FAIL: not a SHA-256 digest"; exit 1; }
-grep -q '^Signature verification: ok' "$work/verify.log" || { cat "$work/verify.log"; echo "FAIL: not verified"; exit 1; }
+expect_line() {
+    grep -q "$1" "$work/verify.log" || { cat "$work/verify.log"; echo "FAIL: $2"; exit 1; }
+}
+expect_line '^Message digest algorithm *: SHA256' "not a SHA-256 digest"
+expect_line '^Signature verification: ok' "not verified"
 
 # One byte of the code changed: 2048 is inside the code section, which begins at 1024.
 cp "$exe" "$work/changed.exe"
