@@ -133,7 +133,8 @@ TEST(TerminalScreen, ScrollBarShowsWhereTheViewIs) {
         ScreenModel model = MainWindow();
         model.view.lineCount = c.lineCount;
         model.view.firstVisible = c.firstVisible;
-        EXPECT_EQ(Column(ComposeScreen(model, 30, 8), 29, 1, 6), c.bar) << c.lineCount << " lines from " << c.firstVisible;
+        EXPECT_EQ(Column(ComposeScreen(model, 30, 8), 29, 1, 6), c.bar)
+            << c.lineCount << " lines from " << c.firstVisible;
     }
 }
 
@@ -211,7 +212,8 @@ TEST(TerminalScreen, TooSmallScreensShowWhatFits) {
 
 TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
     ScreenModel model = MainWindow();
-    model.box = {true, u"Tollwick cannot start", u"The soft keys or the report view could not be made. Tollwick will close."};
+    model.box = {true, u"Tollwick cannot start",
+                 u"The soft keys or the report view could not be made. Tollwick will close."};
     const Grid grid = ComposeScreen(model, 40, 12);
     const std::vector<std::string> expected = {
         " Tollwick 0.7                           ",

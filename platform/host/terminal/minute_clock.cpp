@@ -14,8 +14,8 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
     host::Millis value = 0;
     const auto [stop, problem] = std::from_chars(text, end, value);
     if (problem != std::errc() || stop != end || value < 1 || value > LONGEST_MINUTE_MS) {
-        *error = std::string("TOLLWICK_MINUTE_MS is \"") + text + "\"; it must be a whole number of milliseconds from 1 to " +
-                 std::to_string(LONGEST_MINUTE_MS);
+        *error = std::string("TOLLWICK_MINUTE_MS is \"") + text +
+                 "\"; it must be a whole number of milliseconds from 1 to " + std::to_string(LONGEST_MINUTE_MS);
         return false;
     }
     *minuteMs = value;

@@ -15,37 +15,6 @@
 namespace terminal {
 namespace {
 
-constexpr std::size_t SOCKET_NAME_LENGTH = sizeof("tollwick-0123456789abcdef.sock") - 1;
-
-std::string Describe(int error) { return std::strerror(error); }
-
-std::string ModeText(mode_t mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
-}
-
-// Find-window ignores case; these are the letters whose case this system folds.
-char16_t FoldCase(char16_t unit) {
-    if (unit >= u'A' && unit <= u'Z') {
-        return static_cast<char16_t>(unit + 0x20);
-    }
-    if (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7) {  // Latin-1 capitals, but not the multiplication sign
-        return static_cast<char16_t>(unit + 0x20);
-    }
-    return unit;
-}
-
-void HashUnits(std::uint64_t* hash, std::u16string_view text) {
-    for (char16_t unit : text) {
-        const char16_t folded = FoldCase(unit);
-        for (int byte = 0; byte < 2; ++byte) {
-            *hash ^= static_cast<std::uint8_t>(folded >> (8 * byte));
-            *hash *= 0x100000001b3ULL;  // FNV-1a, 64 bits
-        }
-    }
-}
-
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
     std::memset(address, 0, sizeof *address);
     address->sun_family = AF_UNIX;
@@ -104,64 +73,6 @@ std::int64_t MonotonicMillis() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
-std::string DefaultRuntimeDir() {
-    for (const char* name : {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return value;
-        }
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-    return base + "/tollwick-" + std::to_string(geteuid());
-}
-
-std::string PrepareRuntimeDir(const std::string& dir) {
-    const std::string where = "runtime folder " + dir + ": ";
-    if (dir.empty() || dir[0] != '/') {
-        return where + "not an absolute path";
-    }
-    if (dir.size() + 1 + SOCKET_NAME_LENGTH >= sizeof(sockaddr_un::sun_path)) {
-        return where + "the path is too long for a socket in it";
-    }
-    struct stat info;
-    if (lstat(dir.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            return where + Describe(errno);
-        }
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-            return where + "cannot be made: " + Describe(errno);
-        }
-        if (lstat(dir.c_str(), &info) != 0) {
-            return where + Describe(errno);
-        }
-    }
-    if (S_ISLNK(info.st_mode)) {
-        return where + "is a symbolic link; it must be a folder of its own";
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        return where + "is not a folder";
-    }
-    if (info.st_uid != geteuid()) {
-        return where + "belongs to user " + std::to_string(info.st_uid) + ", not to you (" +
-               std::to_string(geteuid()) + ")";
-    }
-    if ((info.st_mode & 077) != 0) {
-        return where + "has mode " + ModeText(info.st_mode) + "; it must be 0700, closed to group and others";
-    }
-    return "";
-}
-
-std::string SocketName(std::u16string_view className, std::u16string_view title) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    HashUnits(&hash, className);
-    HashUnits(&hash, std::u16string_view(u"\0", 1));  // so that class "ab" title "c" differs from "a", "bc"
-    HashUnits(&hash, title);
-    char name[SOCKET_NAME_LENGTH + 1];
-    std::snprintf(name, sizeof name, "tollwick-%016llx.sock", static_cast<unsigned long long>(hash));
-    return name;
 }
 
 Rendezvous::Rendezvous(std::string dir) : dir_(std::move(dir)) {}
@@ -233,15 +144,22 @@ bool Rendezvous::ActivatePeer(int timeoutMs) {
 bool Rendezvous::Listen(std::u16string_view className, std::u16string_view title, std::string* error) {
     StopListening();
     const std::string path = PathFor(className, title);
+    auto fail = [&](int fd, const std::string& why) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (error != nullptr) {
+            *error = path + ": " + why;
+        }
+        return false;
+    };
     sockaddr_un address;
     if (!MakeAddress(path, &address)) {
-        if (error != nullptr) *error = "socket path too long: " + path;
-        return false;
+        return fail(-1, "the path is too long for a socket");
     }
     const int fd = NewSocket();
     if (fd < 0) {
-        if (error != nullptr) *error = "socket: " + Describe(errno);
-        return false;
+        return fail(-1, std::strerror(errno));
     }
     auto bindSocket = [&] { return bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
     bool bound = bindSocket();
@@ -256,9 +174,7 @@ bool Rendezvous::Listen(std::u16string_view className, std::u16string_view title
         }
     }
     if (!bound || listen(fd, static_cast<int>(MAX_PEERS)) != 0) {
-        if (error != nullptr) *error = path + ": " + Describe(errno);
-        close(fd);
-        return false;
+        return fail(fd, std::strerror(errno));
     }
     chmod(path.c_str(), 0600);
     struct stat info;

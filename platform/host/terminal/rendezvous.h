@@ -1,9 +1,7 @@
-// One copy per user across processes: the running copy listens on a Unix-domain socket in a
-// folder of the user's own, and a second start finds it there and asks it to come forward.
-//
-// The socket's name comes from the window's class and title, case-folded the way find-window
-// matches them, and hashed so that no title can reach outside the folder. The listener answers
-// only a peer of the same user, and only the one request, sent whole, within a short time.
+// One copy per user across processes: the running copy listens on a Unix-domain socket in the
+// user's runtime folder, and a second start finds it there and asks it to come forward. The
+// listener answers only a peer of the same user, and only the one request, sent whole, within a
+// short time; nothing it does waits on a peer.
 #pragma once
 
 #include <poll.h>
@@ -14,22 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/terminal/runtime_dir.h"
+
 namespace terminal {
 
 // The exact bytes of the one request, and of the answer to it.
 inline constexpr std::string_view ACTIVATE_REQUEST = "tollwick activate\n";
 inline constexpr std::string_view ACTIVATE_ANSWER = "activated\n";
-
-// The folder named by TOLLWICK_RUNTIME_DIR, else XDG_RUNTIME_DIR, else tollwick-<uid> under the
-// temporary directory (TMPDIR or /tmp).
-std::string DefaultRuntimeDir();
-
-// Makes the folder (mode 0700) when it is missing, then checks that it is a folder, not a symbolic
-// link, owned by this user and closed to everyone else. Returns "" when it may be used, else why not.
-std::string PrepareRuntimeDir(const std::string& dir);
-
-// "tollwick-<16 hex digits>.sock" for a window identity.
-std::string SocketName(std::u16string_view className, std::u16string_view title);
 
 class Rendezvous {
 public:

@@ -15,7 +15,8 @@ std::vector<char32_t> CellsOf(std::u16string_view text) {
     cells.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char32_t unit = text[at];
-        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+        const bool pairFollows = at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+        if (unit >= 0xD800 && unit <= 0xDBFF && pairFollows) {
             cells.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00));
             ++at;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -157,8 +158,7 @@ void ComposeBox(Grid& grid, const BoxModel& box) {
     grid.Fill(bottom, left, 1, U'\u2514', Style::Box);
     grid.Fill(bottom, right, 1, U'\u2518', Style::Box);
     if (!box.caption.empty()) {
-        const int end = grid.Put(top, left + 2, u" " + box.caption + u" ", Style::Box, right);
-        (void)end;
+        grid.Put(top, left + 2, u" " + box.caption + u" ", Style::Box, right);
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         grid.Put(top + 1 + static_cast<int>(i), left + 2, lines[i], Style::Box, right - 1);
