@@ -158,8 +158,8 @@ int wmain(int argc, wchar_t** argv) {
     constexpr std::uint32_t white = 0xFFFFFF, teal = 0x008080, grey = 0x808080, red = 0xFF0000, light = 0xC0C0C0;
     StringTable(module);
     SoftKeyTemplate(module);
-    IconGroup(module, ICON_MAIN, {{32, 32, 4, {white, teal, grey, red}}});
-    IconGroup(module, ICON_SMALL, {{32, 32, 4, {}}, {16, 16, 4, {light, red}}});
+    IconGroup(module, ICON_GROUP_MAIN, {{32, 32, 4, {white, teal, grey, red}}});
+    IconGroup(module, ICON_GROUP_SMALL, {{32, 32, 4, {}}, {16, 16, 4, {light, red}}});
     std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
     return g_failures == 0 ? 0 : 1;
 }

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "platform/win32/win32.h"
-// <windows.h> names WM_SETICON's small icon ICON_SMALL; here it is our icon group of that name.
-#undef ICON_SMALL
 #include "resources/resources.h"
 
 // Exit codes understood by CTest: 0 passed, 1 failed.
