@@ -14,6 +14,7 @@
 
 #include "estimate/report.h"
 #include "platform/host/host.h"
+#include "tests/report_view.h"
 
 namespace {
 
@@ -56,23 +57,11 @@ std::string MakePowerSupplyTree() {
     return root.string();
 }
 
-OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
-}
-
 void SetUpView(const std::string& powerSupplyDir) {
     host::Reset();
     host::UseVirtualClock();
     host::SetPowerSupplyDir(powerSupplyDir);
-    OsWndClass windowClass{};
-    windowClass.lpfnWndProc = ParentProc;
-    windowClass.hInstance = host::ProgramInstance();
-    windowClass.lpszClassName = u"bench";
-    OsRegisterClass(&windowClass);
-    OsWindow parent = OsCreateWindowEx(0, u"bench", u"bench", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
-    g_reportView = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, 40,
-                                    18, parent, 101, host::ProgramInstance(), nullptr);
+    g_reportView = report_view::Make();
     g_runTallies = {};
 }
 
@@ -101,9 +90,7 @@ BENCHMARK(BM_Report);
 // The same report with a fixed reading: what the formatter and the view cost without the folder.
 void BM_ReportFixedReading(benchmark::State& state) {
     SetUpView("/nonexistent");
-    OsPowerStatus status{};
-    status.BatteryLifePercent = 80;
-    host::SetPowerStatusOverride(&status);
+    report_view::Reading(0, 80);
     MeasureReports(state);
 }
 BENCHMARK(BM_ReportFixedReading);

@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
+#include "tests/report_view.h"
 #include "tests/unit/test_text.h"
 
 namespace {
@@ -33,10 +34,7 @@ protected:
     void TearDown() override { host::Reset(); }
 
     static void Reading(std::uint8_t externalPower, std::uint8_t percent) {
-        OsPowerStatus status{};
-        status.ACLineStatus = externalPower;
-        status.BatteryLifePercent = percent;
-        host::SetPowerStatusOverride(&status);
+        report_view::Reading(externalPower, percent);
     }
     static OsWindow MainWindow() { return OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE); }
     static std::string ViewText() { return Narrow(host::WindowText(g_reportView)); }

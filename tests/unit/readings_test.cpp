@@ -11,6 +11,7 @@
 #include "estimate/report.h"
 #include "platform/host/host.h"
 #include "shell/main_window.h"
+#include "tests/report_view.h"
 #include "tests/unit/test_text.h"
 
 namespace {
@@ -45,31 +46,14 @@ bool IsWellFormed(const std::string& text, std::uint8_t externalPower) {
     return shape == source + REPORT_BODY + CLOSING || shape == source + REPORT_BODY + FULL_LINE + CLOSING;
 }
 
-void Reading(std::uint8_t externalPower, std::uint8_t percent) {
-    OsPowerStatus status{};
-    status.ACLineStatus = externalPower;
-    status.BatteryLifePercent = percent;
-    host::SetPowerStatusOverride(&status);
-}
-
-OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
-}
+using report_view::Reading;
 
 class ReadingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::Reset();
         host::UseVirtualClock();
-        OsWndClass windowClass{};
-        windowClass.lpfnWndProc = ParentProc;
-        windowClass.hInstance = host::ProgramInstance();
-        windowClass.lpszClassName = u"readings";
-        OsRegisterClass(&windowClass);
-        OsWindow parent = OsCreateWindowEx(0, u"readings", u"", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
-        g_reportView = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0,
-                                        40, 18, parent, 101, host::ProgramInstance(), nullptr);
+        g_reportView = report_view::Make();
     }
     void TearDown() override {
         g_reportView = nullptr;

@@ -6,6 +6,7 @@
 #include "estimate/report.h"
 #include "estimate/report_texts.h"
 #include "platform/host/host.h"
+#include "tests/report_view.h"
 #include "tests/unit/test_text.h"
 
 namespace {
@@ -14,25 +15,13 @@ constexpr char CLOSING_NOTE[] =
     " \n this is an estimate on how\n long your battery will last\n in your smartphone \n "
     "Tollwick 0.7, made with care by its developers";
 
-OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    return OsDefWindowProc(window, message, wParam, lParam);
-}
-
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::Reset();
         host::UseVirtualClock();
         g_runTallies = {};
-        OsWndClass windowClass{};
-        windowClass.lpfnWndProc = ParentProc;
-        windowClass.hInstance = host::ProgramInstance();
-        windowClass.lpszClassName = u"report-test";
-        ASSERT_NE(OsRegisterClass(&windowClass), 0);
-        parent_ = OsCreateWindowEx(0, u"report-test", u"parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
-        g_reportView = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0,
-                                        40, 18, parent_, 101, host::ProgramInstance(), nullptr);
+        g_reportView = report_view::Make();
         ASSERT_NE(g_reportView, nullptr);
     }
     void TearDown() override {
@@ -41,14 +30,9 @@ protected:
     }
 
     static void Reading(std::uint8_t externalPower, std::uint8_t percent) {
-        OsPowerStatus status{};
-        status.ACLineStatus = externalPower;
-        status.BatteryLifePercent = percent;
-        host::SetPowerStatusOverride(&status);
+        report_view::Reading(externalPower, percent);
     }
     static std::string ViewText() { return Narrow(host::WindowText(g_reportView)); }
-
-    OsWindow parent_{};
 };
 
 TEST_F(ReportTest, FirstReportOnBattery) {

@@ -1,0 +1,36 @@
+// Shared by the tests and benchmarks of the report: a view made as the main window makes it, under
+// a plain parent window, and fixed power readings.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/host.h"
+#include "platform/platform.h"
+
+namespace report_view {
+
+inline OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    return OsDefWindowProc(window, message, wParam, lParam);
+}
+
+// A parent window filling the screen and the multi-line edit view inside it, on a fresh host.
+inline OsWindow Make() {
+    OsWndClass windowClass{};
+    windowClass.lpfnWndProc = ParentProc;
+    windowClass.hInstance = host::ProgramInstance();
+    windowClass.lpszClassName = u"report-parent";
+    OsRegisterClass(&windowClass);
+    OsWindow parent = OsCreateWindowEx(0, u"report-parent", u"", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
+    return OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE,
+                            0, 0, 40, 18, parent, 101, host::ProgramInstance(), nullptr);
+}
+
+inline void Reading(std::uint8_t externalPower, std::uint8_t percent) {
+    OsPowerStatus status{};
+    status.ACLineStatus = externalPower;
+    status.BatteryLifePercent = percent;
+    host::SetPowerStatusOverride(&status);
+}
+
+}  // namespace report_view
