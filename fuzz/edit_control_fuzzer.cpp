@@ -1,0 +1,360 @@
+// The edit control under any sequence of messages and typed keys. After each step the control must
+// be consistent (its length within the limit and the storage, the selection within the text, the
+// length messages agreeing with the text, the caret and view on real lines) and each message must
+// have done what the control promises. The parent may destroy the control from a notification;
+// the control must then touch nothing of its own, and a fresh one takes its place.
+//
+// Input: the control's width and height in cells and a style byte, then one step after another:
+// an opcode byte and the step's operands (see the Step* routines).
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "platform/host/edit_control.h"
+#include "platform/host/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char16_t* PARENT_CLASS = u"fuzz parent";
+constexpr std::uint16_t EDIT_ID = 101;
+constexpr std::size_t CAPACITY = host::EDIT_TEXT_LIMIT;
+constexpr int MAX_STEPS = 1000;
+constexpr std::size_t MAX_TEXT_UNITS = 2 * CAPACITY + 10;
+constexpr std::size_t GUARD_UNITS = 16;
+constexpr char16_t GUARD = 0xA5A5;
+constexpr std::uint16_t NO_CODE = 0xFFFF;
+
+OsWindow g_parent = nullptr;
+OsWindow g_edit = nullptr;
+std::vector<std::uint16_t> g_notifications;
+std::uint16_t g_destroyOn = NO_CODE;  // the parent destroys the control when told this
+
+OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    if (message == WM_COMMAND && lParam == reinterpret_cast<OsLParam>(g_edit) && g_edit != nullptr) {
+        FUZZ_CHECK(LowWord(wParam) == EDIT_ID);
+        g_notifications.push_back(HighWord(wParam));
+        if (HighWord(wParam) == g_destroyOn) {
+            g_destroyOn = NO_CODE;
+            OsDestroyWindow(g_edit);
+        }
+        return 0;
+    }
+    return OsDefWindowProc(window, message, wParam, lParam);
+}
+
+struct Geometry {
+    int width;
+    int height;
+    std::uint32_t style;
+};
+
+OsWindow MakeEdit(const Geometry& geometry) {
+    return OsCreateWindowEx(0, u"edit", nullptr, geometry.style, 0, 0, geometry.width, geometry.height, g_parent,
+                            EDIT_ID, host::ProgramInstance(), nullptr);
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// What the control shows to messages, read through them and checked against each other.
+struct State {
+    std::u16string text;
+    std::uint32_t start;
+    std::uint32_t end;
+};
+
+State Read(OsWindow edit) {
+    const OsResult length = OsSendMessage(edit, WM_GETTEXTLENGTH, 0, 0);
+    FUZZ_CHECK(length >= 0 && static_cast<std::size_t>(length) <= CAPACITY);
+    FUZZ_CHECK(OsGetWindowTextLength(edit) == length);
+    const auto units = static_cast<std::size_t>(length);
+    std::vector<char16_t> buffer(units + 1 + GUARD_UNITS, GUARD);
+    FUZZ_CHECK(OsSendMessage(edit, WM_GETTEXT, units + 1, reinterpret_cast<OsLParam>(buffer.data())) == length);
+    FUZZ_CHECK(buffer[units] == 0);
+    FUZZ_CHECK(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(units) + 1, buffer.end(),
+                           [](char16_t unit) { return unit == GUARD; }));
+    State state{std::u16string(buffer.data(), units), 0, 0};
+    FUZZ_CHECK(state.text.find(u'\0') == std::u16string::npos);
+    const OsResult packed = OsSendMessage(edit, EM_GETSEL, reinterpret_cast<OsWParam>(&state.start),
+                                          reinterpret_cast<OsLParam>(&state.end));
+    FUZZ_CHECK(state.start <= state.end && state.end <= units);
+    FUZZ_CHECK(static_cast<std::uint32_t>(packed) == (state.start | state.end << 16));
+    return state;
+}
+
+// The wrapped lines as drawn: the caret and the view on lines that exist, no line wider than the
+// text area. Every line is looked at only when `allLines`, as that is slow on a long text.
+void CheckDisplay(OsWindow edit, const Geometry& geometry, bool allLines) {
+    OsRect client{};
+    OsGetClientRect(edit, &client);
+    const int scrollBar = (geometry.style & WS_VSCROLL) != 0 ? 1 : 0;
+    const int width = std::max(1, client.right - client.left - scrollBar);
+    const int lines = host::EditLineCount(edit);
+    FUZZ_CHECK(lines >= 1);
+    const int first = host::EditFirstVisibleLine(edit);
+    FUZZ_CHECK(first >= 0 && first < lines);
+    int caretLine = -1;
+    int caretColumn = -1;
+    host::EditCaret(edit, &caretLine, &caretColumn);
+    FUZZ_CHECK(caretLine >= 0 && caretLine < lines);
+    FUZZ_CHECK(caretColumn >= 0 && caretColumn <= width);
+    for (int line = allLines ? 0 : lines; line < lines; ++line) {
+        int cells = 0;
+        const std::u16string_view shown = host::EditLine(edit, line);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            cells += i > 0 && IsLowSurrogate(shown[i]) && IsHighSurrogate(shown[i - 1]) ? 0 : 1;
+        }
+        FUZZ_CHECK(cells <= width);
+    }
+}
+
+// A text for EM_REPLACESEL or WM_SETTEXT: up to 127 units, repeated up to 2^15 times so that a
+// short input can fill the control, zero-terminated in storage of exactly its size.
+std::unique_ptr<char16_t[]> TextOperand(FuzzInput& input, std::u16string* text) {
+    const std::u16string piece = input.Text(input.Byte() % 128);
+    const std::uint8_t repeatCode = input.Byte();
+    const std::size_t repeat = repeatCode < 0xF0 ? 1 : std::size_t{1} << std::min(repeatCode - 0xF0, 15);
+    text->clear();
+    for (std::size_t i = 0; i < repeat && text->size() + piece.size() <= MAX_TEXT_UNITS; ++i) {
+        *text += piece;
+    }
+    auto stored = std::make_unique<char16_t[]>(text->size() + 1);
+    std::copy(text->begin(), text->end(), stored.get());
+    stored[text->size()] = 0;
+    text->resize(std::min(text->find(u'\0'), text->size()));  // what the control can see of it
+    return stored;
+}
+
+// A position or limit as a message carries it: -1, small, 16 bits, near the text, or any 64 bits.
+std::uint64_t NumberOperand(FuzzInput& input, std::size_t length) {
+    switch (input.Byte() % 5) {
+        case 0: return static_cast<std::uint64_t>(-1);
+        case 1: return input.Byte();
+        case 2: return input.Word();
+        case 3: return input.Word() % (length + 2);
+        default: return input.Qword();
+    }
+}
+
+std::uint32_t KeyOperand(FuzzInput& input) {
+    static constexpr std::uint32_t KEYS[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN,   VK_HOME, VK_END,
+                                             VK_BACK, VK_DELETE, VK_RETURN, VK_F1,    VK_F2};
+    const std::uint8_t index = input.Byte();
+    return index < std::size(KEYS) ? KEYS[index] : (index < 0xF0 ? KEYS[index % std::size(KEYS)] : input.Dword());
+}
+
+bool IsCaretKey(std::uint32_t key) { return key >= VK_END && key <= VK_DOWN; }
+
+// Whether `kept` units are what `text` keeps when cut to at most `most` units: all of it that
+// fits, one less where the cut would split a pair.
+bool IsWholeCut(std::u16string_view text, std::size_t kept, std::size_t most) {
+    if (kept == std::min(text.size(), most)) {
+        return true;
+    }
+    return kept + 1 == most && most < text.size() && IsHighSurrogate(text[kept]) && IsLowSurrogate(text[most]);
+}
+
+class Script {
+public:
+    Script(FuzzInput& input, const Geometry& geometry) : input_(input), geometry_(geometry) {}
+
+    void Run() {
+        for (int step = 0; step < MAX_STEPS && !input_.Done(); ++step) {
+            const State before = Read(g_edit);
+            g_notifications.clear();
+            const bool withinLimit = Step(before);
+            if (!host::IsWindow(g_edit)) {
+                ReplaceDestroyedEdit();
+                continue;
+            }
+            if (withinLimit) {
+                const std::size_t length = Read(g_edit).text.size();
+                FUZZ_CHECK(length <= before.text.size() || length <= limit_);
+            }
+            CheckDisplay(g_edit, geometry_, false);
+        }
+        CheckDisplay(g_edit, geometry_, true);
+    }
+
+private:
+    // One step; false when it may legitimately grow the text past the limit (WM_SETTEXT).
+    bool Step(const State& before) {
+        switch (input_.Byte() % 12) {
+            case 0: SetSelection(before); return true;
+            case 1: ReplaceSelection(before); return true;
+            case 2: SetText(); return false;
+            case 3: OsSendMessage(g_edit, WM_CHAR, input_.Word(), 0); return true;
+            case 4: PressKey(before, [](std::uint32_t key) { OsSendMessage(g_edit, WM_KEYDOWN, key, 0); }); return true;
+            case 5: SetLimit(before); return true;
+            case 6: host::TypeChar(static_cast<char16_t>(input_.Word())); host::PumpPending(); return true;
+            case 7: PressKey(before, [](std::uint32_t key) { host::PressKey(key); host::PumpPending(); }); return true;
+            case 8: GetTextInto(before); return true;
+            case 9: ArmDestroy(); return true;
+            case 10: NullText(before); return true;
+            default: OsSetFocus(g_parent); OsSetFocus(g_edit); return true;
+        }
+    }
+
+    void SetSelection(const State& before) {
+        const std::uint64_t start = NumberOperand(input_, before.text.size());
+        const std::uint64_t end = NumberOperand(input_, before.text.size());
+        OsSendMessage(g_edit, EM_SETSEL, static_cast<OsWParam>(start), static_cast<OsLParam>(end));
+        const State after = Read(g_edit);
+        FUZZ_CHECK(after.text == before.text);
+        // Positions are the low 32 bits, signed: a negative start keeps the caret, unselected.
+        const auto signedStart = static_cast<std::int32_t>(start);
+        const auto signedEnd = static_cast<std::int32_t>(end);
+        const std::size_t length = before.text.size();
+        if (signedStart < 0) {
+            FUZZ_CHECK(after.start == after.end);
+            return;
+        }
+        const std::size_t anchor = std::min<std::size_t>(static_cast<std::uint32_t>(signedStart), length);
+        const std::size_t caret = signedEnd < 0 ? length : std::min<std::size_t>(static_cast<std::uint32_t>(signedEnd), length);
+        FUZZ_CHECK(after.start == std::min(anchor, caret) && after.end == std::max(anchor, caret));
+    }
+
+    void ReplaceSelection(const State& before) {
+        std::u16string text;
+        const std::unique_ptr<char16_t[]> stored = TextOperand(input_, &text);
+        FUZZ_CHECK(OsSendMessage(g_edit, EM_REPLACESEL, 0, reinterpret_cast<OsLParam>(stored.get())) == 1);
+        if (!host::IsWindow(g_edit)) {
+            return;
+        }
+        CheckReplaced(before, text);
+    }
+
+    // The selection was replaced by as much of `text` as fits, the caret after it, and the parent
+    // told in the control's order.
+    void CheckReplaced(const State& before, std::u16string_view text) {
+        const State after = Read(g_edit);
+        const std::size_t kept = before.text.size() - (before.end - before.start);
+        const std::size_t room = kept >= limit_ ? 0 : limit_ - kept;
+        const std::u16string_view head = std::u16string_view(before.text).substr(0, before.start);
+        const std::u16string_view tail = std::u16string_view(before.text).substr(before.end);
+        const std::u16string_view now = after.text;
+        FUZZ_CHECK(now.size() >= head.size() + tail.size());
+        FUZZ_CHECK(now.starts_with(head) && now.ends_with(tail));
+        const std::u16string_view inserted = now.substr(head.size(), now.size() - head.size() - tail.size());
+        FUZZ_CHECK(text.starts_with(inserted) && IsWholeCut(text, inserted.size(), room));
+        FUZZ_CHECK(after.start == after.end && after.start == head.size() + inserted.size());
+        if (text.empty() && before.start == before.end) {
+            FUZZ_CHECK(g_notifications.empty());
+            return;
+        }
+        const bool truncated = text.size() > room;
+        FUZZ_CHECK(!g_notifications.empty() && g_notifications.back() == EN_CHANGE);
+        FUZZ_CHECK(std::count(g_notifications.begin(), g_notifications.end(), EN_UPDATE) == 1);
+        FUZZ_CHECK((g_notifications.front() == EN_MAXTEXT) == truncated);
+    }
+
+    void SetText() {
+        std::u16string text;
+        const std::unique_ptr<char16_t[]> stored = TextOperand(input_, &text);
+        FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(stored.get())) == 1);
+        const State after = Read(g_edit);
+        FUZZ_CHECK(std::u16string_view(text).starts_with(after.text) && IsWholeCut(text, after.text.size(), CAPACITY));
+        FUZZ_CHECK(after.start == 0 && after.end == 0);
+        FUZZ_CHECK(g_notifications.empty());
+    }
+
+    template <typename Press>
+    void PressKey(const State& before, Press press) {
+        const std::uint32_t key = KeyOperand(input_);
+        press(key);
+        if (IsCaretKey(key) && host::IsWindow(g_edit)) {
+            const State after = Read(g_edit);
+            FUZZ_CHECK(after.text == before.text && after.start == after.end);
+        }
+    }
+
+    void SetLimit(const State& before) {
+        const std::uint64_t limit = NumberOperand(input_, before.text.size());
+        OsSendMessage(g_edit, EM_LIMITTEXT, static_cast<OsWParam>(limit), 0);
+        limit_ = limit == 0 || limit > CAPACITY ? CAPACITY : static_cast<std::size_t>(limit);
+        FUZZ_CHECK(Read(g_edit).text == before.text);
+    }
+
+    // WM_GETTEXT into a buffer of any size: as much as fits, zero-terminated, nothing past it.
+    void GetTextInto(const State& before) {
+        const std::size_t size = input_.Word() % (before.text.size() + 3);
+        std::vector<char16_t> buffer(size + GUARD_UNITS, GUARD);
+        const OsResult copied = OsSendMessage(g_edit, WM_GETTEXT, size, reinterpret_cast<OsLParam>(buffer.data()));
+        const std::size_t expected = size == 0 ? 0 : std::min(size - 1, before.text.size());
+        FUZZ_CHECK(copied == static_cast<OsResult>(expected));
+        FUZZ_CHECK(std::u16string_view(buffer.data(), expected) == std::u16string_view(before.text).substr(0, expected));
+        FUZZ_CHECK(size == 0 || buffer[expected] == 0);
+        FUZZ_CHECK(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.end(),
+                               [](char16_t unit) { return unit == GUARD; }));
+    }
+
+    void ArmDestroy() {
+        static constexpr std::uint16_t CODES[] = {EN_UPDATE, EN_CHANGE, EN_MAXTEXT, EN_VSCROLL, EN_SETFOCUS, EN_KILLFOCUS};
+        g_destroyOn = CODES[input_.Byte() % std::size(CODES)];
+    }
+
+    // A null text: WM_SETTEXT empties the control, EM_REPLACESEL deletes the selection.
+    void NullText(const State& before) {
+        if (input_.Byte() % 2 == 0) {
+            FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, 0) == 1);
+            FUZZ_CHECK(Read(g_edit).text.empty());
+        } else {
+            FUZZ_CHECK(OsSendMessage(g_edit, EM_REPLACESEL, 0, 0) == 1);
+            if (host::IsWindow(g_edit)) {
+                CheckReplaced(before, u"");
+            }
+        }
+    }
+
+    // The control is gone: messages to it do nothing, and a fresh one carries on.
+    void ReplaceDestroyedEdit() {
+        char16_t text[4] = {GUARD, GUARD, GUARD, GUARD};
+        FUZZ_CHECK(OsSendMessage(g_edit, WM_GETTEXT, 4, reinterpret_cast<OsLParam>(text)) == 0);
+        FUZZ_CHECK(OsSendMessage(g_edit, EM_REPLACESEL, 0, reinterpret_cast<OsLParam>(u"x")) == 0);
+        FUZZ_CHECK(OsGetWindowTextLength(g_edit) == 0);
+        FUZZ_CHECK(host::EditLineCount(g_edit) == 0);
+        g_edit = MakeEdit(geometry_);
+        FUZZ_CHECK(g_edit != nullptr);
+        OsSetFocus(g_edit);
+        limit_ = CAPACITY;
+    }
+
+    FuzzInput& input_;
+    const Geometry geometry_;
+    std::size_t limit_ = CAPACITY;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input(data, size);
+    host::Reset();
+    host::UseVirtualClock();
+    g_notifications.clear();
+    g_destroyOn = NO_CODE;
+    const OsWndClass parentClass{0, ParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr, nullptr, nullptr,
+                                 PARENT_CLASS};
+    FUZZ_CHECK(OsRegisterClass(&parentClass) != 0);
+    g_parent = OsCreateWindowEx(0, PARENT_CLASS, u"Parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
+    FUZZ_CHECK(g_parent != nullptr);
+
+    Geometry geometry{input.Byte() % 48, input.Byte() % 16, WS_CHILD | WS_VISIBLE | ES_MULTILINE};
+    const std::uint8_t styleBits = input.Byte();
+    geometry.style |= (styleBits & 1) != 0 ? WS_VSCROLL : 0;
+    geometry.style |= (styleBits & 2) != 0 ? ES_AUTOVSCROLL : 0;
+    g_edit = MakeEdit(geometry);
+    FUZZ_CHECK(g_edit != nullptr);
+    OsSetFocus(g_edit);
+
+    Script(input, geometry).Run();
+
+    host::Reset();
+    g_edit = g_parent = nullptr;
+    return 0;
+}

@@ -1,0 +1,344 @@
+// The single-instance rendezvous against peers that send anything, in any pieces, close early or
+// never finish, on both sides: the running copy serving connections, and a second copy asking a
+// "running copy" that answers anything. Time on the serving side is the fuzzer's own, so slow
+// peers cost nothing to wait for.
+//
+// Serving: a peer is answered, and the copy activated, only for the exact request sent whole; no
+// sequence leaves the listener unable to answer an honest peer afterwards; nothing stays open.
+// Asking: the activation counts as done only for the exact answer followed by the end of it.
+//
+// Input: a mode byte, then for serving a script of steps (an opcode byte and its operands), for
+// asking what the other copy answers and how it ends the connection.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "platform/host/terminal/rendezvous.h"
+
+namespace {
+
+using terminal::ACTIVATE_ANSWER;
+using terminal::ACTIVATE_REQUEST;
+using terminal::Rendezvous;
+
+constexpr std::u16string_view CLASS = u"tollwick";
+constexpr std::u16string_view TITLE = u"Tollwick 0.7";
+constexpr std::size_t MAX_CLIENTS = Rendezvous::MAX_PEERS + 4;
+constexpr int MAX_STEPS = 200;
+constexpr std::size_t MAX_CHUNK = 48;
+
+struct Folders {
+    std::string base;
+    std::string runtime;
+};
+
+const Folders& RuntimeFolders() {
+    static const Folders folders = [] {
+        std::string pattern = "/tmp/tollwick-fuzz-rendezvous-XXXXXX";
+        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
+        Folders made{pattern, pattern + "/run"};
+        FUZZ_CHECK(terminal::PrepareRuntimeDir(made.runtime).empty());
+        return made;
+    }();
+    return folders;
+}
+
+void RemoveFoldersAtExit() { std::filesystem::remove_all(RuntimeFolders().base); }
+
+std::string SocketPath() { return RuntimeFolders().runtime + "/" + terminal::SocketName(CLASS, TITLE); }
+
+sockaddr_un Address() {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = SocketPath();
+    FUZZ_CHECK(path.size() < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+int Connect() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    FUZZ_CHECK(fd >= 0);
+    const sockaddr_un address = Address();
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);  // the backlog is full: this peer never got through
+        return -1;
+    }
+    return fd;
+}
+
+// A socket of our own at the rendezvous' path: listening, or bound and closed (what a crashed copy leaves).
+int BindOwnSocket(bool listening) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = Address();
+    FUZZ_CHECK(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    if (!listening) {
+        close(fd);
+        return -1;
+    }
+    FUZZ_CHECK(listen(fd, 1) == 0);
+    return fd;
+}
+
+// Everything the other end has sent and not yet been read, and whether it has ended.
+std::string Drain(int fd, bool* ended = nullptr) {
+    std::string bytes;
+    for (;;) {
+        char buffer[64];
+        const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (ended != nullptr) {
+            *ended = got == 0 || (errno != EAGAIN && errno != EINTR);
+        }
+        return bytes;
+    }
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds) != nullptr) {
+            ++count;
+        }
+        closedir(fds);
+    }
+    return count;
+}
+
+struct Client {
+    int fd;
+    std::string sent;
+    std::size_t requestSent = 0;  // how much of the real request the request steps have sent
+    bool ended = false;           // shut down for writing, or closed
+    std::string received;
+};
+
+class ServingScript {
+public:
+    explicit ServingScript(FuzzInput& input) : input_(input), rendezvous_(RuntimeFolders().runtime) {
+        rendezvous_.onActivate = [this] { ++activations_; };
+    }
+
+    void Run() {
+        if (input_.Byte() % 2 == 1) {
+            BindOwnSocket(false);  // a stale socket from a copy that crashed: taken over
+        }
+        std::string error;
+        FUZZ_CHECK(rendezvous_.Listen(CLASS, TITLE, &error));
+        for (int step = 0; step < MAX_STEPS && !input_.Done(); ++step) {
+            Step();
+            Serve();
+        }
+        for (Client& client : clients_) {
+            if (client.fd >= 0) {
+                client.received += Drain(client.fd);
+            }
+        }
+        CheckAnswers();
+        CloseAllAndDrop();
+        AnswerHonestPeer();
+        rendezvous_.StopListening();
+        FUZZ_CHECK(!PathExists(SocketPath()));
+    }
+
+private:
+    // An opcode byte, a byte that picks the client, then the step's operands.
+    void Step() {
+        const std::uint8_t opcode = input_.Byte();
+        const std::uint8_t which = input_.Byte();
+        Client* client = clients_.empty() ? nullptr : &clients_[which % clients_.size()];
+        switch (opcode % 7) {
+            case 0:
+                if (clients_.size() < MAX_CLIENTS) {
+                    if (const int fd = Connect(); fd >= 0) {
+                        clients_.push_back({fd, {}, 0, false, {}});
+                    }
+                }
+                break;
+            case 1: Send(client, input_.Bytes(input_.Byte() % MAX_CHUNK)); break;
+            case 2:
+                if (client != nullptr) {
+                    const std::size_t from = client->requestSent;
+                    const std::size_t count = input_.Byte() % (ACTIVATE_REQUEST.size() - from + 1);
+                    client->requestSent += count;
+                    Send(client, std::string(ACTIVATE_REQUEST.substr(from, count)));
+                }
+                break;
+            case 3:
+                if (client != nullptr && client->fd >= 0 && !client->ended) {
+                    shutdown(client->fd, SHUT_WR);
+                    client->ended = true;
+                }
+                break;
+            case 4:
+                if (client != nullptr && client->fd >= 0) {
+                    close(client->fd);
+                    client->fd = -1;
+                    client->ended = true;
+                }
+                break;
+            case 5: now_ += input_.Word() % (2 * Rendezvous::REQUEST_TIMEOUT_MS); break;
+            default:
+                if (client != nullptr && client->fd >= 0) {
+                    client->received += Drain(client->fd);
+                }
+                break;
+        }
+    }
+
+    void Send(Client* client, const std::string& bytes) {
+        if (client == nullptr || client->fd < 0 || client->ended || bytes.empty()) {
+            return;
+        }
+        const ssize_t sent = send(client->fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            client->sent.append(bytes, 0, static_cast<std::size_t>(sent));
+        }
+    }
+
+    void Serve() {
+        std::vector<pollfd> fds;
+        rendezvous_.AddPollFds(&fds);
+        FUZZ_CHECK(poll(fds.data(), fds.size(), 0) >= 0);
+        rendezvous_.Serve(fds, now_);
+    }
+
+    // Only a peer that sent the exact request and ended it is answered, with the exact answer,
+    // and each answer stands for one activation.
+    void CheckAnswers() const {
+        int answered = 0;
+        int mayActivate = 0;
+        for (const Client& client : clients_) {
+            const bool wellFormed = client.sent == ACTIVATE_REQUEST && client.ended;
+            mayActivate += wellFormed ? 1 : 0;
+            FUZZ_CHECK(client.received.empty() || (client.received == ACTIVATE_ANSWER && wellFormed));
+            answered += client.received.empty() ? 0 : 1;
+        }
+        FUZZ_CHECK(answered <= activations_ && activations_ <= mayActivate);
+    }
+
+    // Every peer gone, and whatever is still connected dropped once its time is up.
+    void CloseAllAndDrop() {
+        for (Client& client : clients_) {
+            if (client.fd >= 0) {
+                close(client.fd);
+                client.fd = -1;
+            }
+        }
+        for (std::size_t round = 0; round < MAX_CLIENTS; ++round) {
+            Serve();
+        }
+        now_ += Rendezvous::REQUEST_TIMEOUT_MS;
+        Serve();
+        FUZZ_CHECK(rendezvous_.NextDeadline() == -1);
+    }
+
+    // Whatever came before, a peer that asks properly is answered.
+    void AnswerHonestPeer() {
+        const int before = activations_;
+        const int fd = Connect();
+        FUZZ_CHECK(fd >= 0);
+        FUZZ_CHECK(send(fd, ACTIVATE_REQUEST.data(), ACTIVATE_REQUEST.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(ACTIVATE_REQUEST.size()));
+        FUZZ_CHECK(shutdown(fd, SHUT_WR) == 0);
+        Serve();  // accepted
+        Serve();  // read and answered
+        bool ended = false;
+        FUZZ_CHECK(Drain(fd, &ended) == ACTIVATE_ANSWER && ended);
+        FUZZ_CHECK(activations_ == before + 1);
+        close(fd);
+        Serve();
+        FUZZ_CHECK(rendezvous_.NextDeadline() == -1);
+    }
+
+    FuzzInput& input_;
+    Rendezvous rendezvous_;
+    std::vector<Client> clients_;
+    std::int64_t now_ = 1000000;
+    int activations_ = 0;
+};
+
+// A second copy asks one that answers `answer` and then ends the connection one of three ways.
+void AskAnsweringCopy(FuzzInput& input) {
+    enum Ending { HALF_CLOSE, STAY_OPEN, CLOSE };
+    const int listener = BindOwnSocket(true);
+    Rendezvous asking(RuntimeFolders().runtime);
+    FUZZ_CHECK(asking.FindPeer(CLASS, TITLE));
+    const int copy = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    FUZZ_CHECK(copy >= 0);
+    const std::string answer = input.Bytes(input.Byte() % MAX_CHUNK);
+    const auto ending = static_cast<Ending>(input.Byte() % 3);
+    FUZZ_CHECK(send(copy, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size()));
+    if (ending == HALF_CLOSE) {
+        shutdown(copy, SHUT_WR);
+    } else if (ending == CLOSE) {
+        close(copy);
+    }
+    const bool activated = asking.ActivatePeer(ending == STAY_OPEN ? 1 : 1000);
+    const bool exact = answer == ACTIVATE_ANSWER;
+    FUZZ_CHECK(!activated || (exact && ending != STAY_OPEN));
+    FUZZ_CHECK(activated || !(exact && ending == HALF_CLOSE));
+    if (ending != CLOSE) {
+        bool ended = false;
+        FUZZ_CHECK(Drain(copy, &ended) == ACTIVATE_REQUEST && ended);
+        close(copy);
+    }
+    close(listener);
+    unlink(SocketPath().c_str());
+}
+
+// No running copy: a stale socket is removed, anything else at the path is left alone.
+void AskWithNoCopy(bool staleSocket) {
+    if (staleSocket) {
+        BindOwnSocket(false);
+    } else {
+        const int fd = open(SocketPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        FUZZ_CHECK(fd >= 0);
+        close(fd);
+    }
+    Rendezvous asking(RuntimeFolders().runtime);
+    FUZZ_CHECK(!asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(!asking.ActivatePeer(1000));
+    FUZZ_CHECK(PathExists(SocketPath()) == !staleSocket);
+    unlink(SocketPath().c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The folders first, so that they outlive the handler that removes them.
+    static const bool registered = (RuntimeFolders(), std::atexit(RemoveFoldersAtExit) == 0);
+    FUZZ_CHECK(registered);
+    const int descriptors = OpenDescriptors();
+    FuzzInput input(data, size);
+    switch (input.Byte() % 4) {
+        case 0:
+        case 1: ServingScript(input).Run(); break;
+        case 2: AskAnsweringCopy(input); break;
+        default: AskWithNoCopy(input.Byte() % 2 == 0); break;
+    }
+    FUZZ_CHECK(!PathExists(SocketPath()));
+    FUZZ_CHECK(OpenDescriptors() == descriptors);
+    return 0;
+}
