@@ -10,6 +10,18 @@ cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 ctest --preset host -j "$jobs"
 
+# The same unit and host suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+
+# The whole tree built with clang, and each libFuzzer target run a fixed number of inputs from its
+# seed corpus (docs/fuzzing.md says how to run them longer).
+need_packages clang libclang-rt-14-dev
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"
+
 # The Win32 build: cross-compiled with mingw-w64, signed, and tested under Wine on a virtual display.
 need_packages mingw-w64 wine wine64 xvfb osslsigncode openssl imagemagick
 cmake --preset win32 >/dev/null
