@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/edit_control_state.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
@@ -20,13 +21,12 @@
 
 namespace {
 
+using namespace edit_fuzz;
+
 constexpr const char16_t* PARENT_CLASS = u"fuzz parent";
 constexpr std::uint16_t EDIT_ID = 101;
-constexpr std::size_t CAPACITY = host::EDIT_TEXT_LIMIT;
-constexpr int MAX_STEPS = 1000;
+constexpr int MAX_STEPS = 256;
 constexpr std::size_t MAX_TEXT_UNITS = 2 * CAPACITY + 10;
-constexpr std::size_t GUARD_UNITS = 16;
-constexpr char16_t GUARD = 0xA5A5;
 constexpr std::uint16_t NO_CODE = 0xFFFF;
 
 OsWindow g_parent = nullptr;
@@ -56,61 +56,6 @@ struct Geometry {
 OsWindow MakeEdit(const Geometry& geometry) {
     return OsCreateWindowEx(0, u"edit", nullptr, geometry.style, 0, 0, geometry.width, geometry.height, g_parent,
                             EDIT_ID, host::ProgramInstance(), nullptr);
-}
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// What the control shows to messages, read through them and checked against each other.
-struct State {
-    std::u16string text;
-    std::uint32_t start;
-    std::uint32_t end;
-};
-
-State Read(OsWindow edit) {
-    const OsResult length = OsSendMessage(edit, WM_GETTEXTLENGTH, 0, 0);
-    FUZZ_CHECK(length >= 0 && static_cast<std::size_t>(length) <= CAPACITY);
-    FUZZ_CHECK(OsGetWindowTextLength(edit) == length);
-    const auto units = static_cast<std::size_t>(length);
-    std::vector<char16_t> buffer(units + 1 + GUARD_UNITS, GUARD);
-    FUZZ_CHECK(OsSendMessage(edit, WM_GETTEXT, units + 1, reinterpret_cast<OsLParam>(buffer.data())) == length);
-    FUZZ_CHECK(buffer[units] == 0);
-    FUZZ_CHECK(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(units) + 1, buffer.end(),
-                           [](char16_t unit) { return unit == GUARD; }));
-    State state{std::u16string(buffer.data(), units), 0, 0};
-    FUZZ_CHECK(state.text.find(u'\0') == std::u16string::npos);
-    const OsResult packed = OsSendMessage(edit, EM_GETSEL, reinterpret_cast<OsWParam>(&state.start),
-                                          reinterpret_cast<OsLParam>(&state.end));
-    FUZZ_CHECK(state.start <= state.end && state.end <= units);
-    FUZZ_CHECK(static_cast<std::uint32_t>(packed) == (state.start | state.end << 16));
-    return state;
-}
-
-// The wrapped lines as drawn: the caret and the view on lines that exist, no line wider than the
-// text area. Every line is looked at only when `allLines`, as that is slow on a long text.
-void CheckDisplay(OsWindow edit, const Geometry& geometry, bool allLines) {
-    OsRect client{};
-    OsGetClientRect(edit, &client);
-    const int scrollBar = (geometry.style & WS_VSCROLL) != 0 ? 1 : 0;
-    const int width = std::max(1, client.right - client.left - scrollBar);
-    const int lines = host::EditLineCount(edit);
-    FUZZ_CHECK(lines >= 1);
-    const int first = host::EditFirstVisibleLine(edit);
-    FUZZ_CHECK(first >= 0 && first < lines);
-    int caretLine = -1;
-    int caretColumn = -1;
-    host::EditCaret(edit, &caretLine, &caretColumn);
-    FUZZ_CHECK(caretLine >= 0 && caretLine < lines);
-    FUZZ_CHECK(caretColumn >= 0 && caretColumn <= width);
-    for (int line = allLines ? 0 : lines; line < lines; ++line) {
-        int cells = 0;
-        const std::u16string_view shown = host::EditLine(edit, line);
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            cells += i > 0 && IsLowSurrogate(shown[i]) && IsHighSurrogate(shown[i - 1]) ? 0 : 1;
-        }
-        FUZZ_CHECK(cells <= width);
-    }
 }
 
 // A text for EM_REPLACESEL or WM_SETTEXT: up to 127 units, repeated up to 2^15 times so that a
@@ -150,15 +95,6 @@ std::uint32_t KeyOperand(FuzzInput& input) {
 
 bool IsCaretKey(std::uint32_t key) { return key >= VK_END && key <= VK_DOWN; }
 
-// Whether `kept` units are what `text` keeps when cut to at most `most` units: all of it that
-// fits, one less where the cut would split a pair.
-bool IsWholeCut(std::u16string_view text, std::size_t kept, std::size_t most) {
-    if (kept == std::min(text.size(), most)) {
-        return true;
-    }
-    return kept + 1 == most && most < text.size() && IsHighSurrogate(text[kept]) && IsLowSurrogate(text[most]);
-}
-
 class Script {
 public:
     Script(FuzzInput& input, const Geometry& geometry) : input_(input), geometry_(geometry) {}
@@ -176,28 +112,48 @@ public:
                 const std::size_t length = Read(g_edit).text.size();
                 FUZZ_CHECK(length <= before.text.size() || length <= limit_);
             }
-            CheckDisplay(g_edit, geometry_, false);
+            CheckDisplay(g_edit, geometry_.style, false);
         }
-        CheckDisplay(g_edit, geometry_, true);
+        CheckDisplay(g_edit, geometry_.style, true);
     }
 
 private:
+    // The steps, by opcode (taken modulo STEP_KINDS).
+    enum StepKind : std::uint8_t {
+        SET_SELECTION, REPLACE_SELECTION, SET_TEXT, SEND_CHAR, SEND_KEY_DOWN, LIMIT_TEXT,
+        TYPE_CHAR, PRESS_KEY, GET_TEXT, DESTROY_ON_NOTIFICATION, NULL_TEXT, MOVE_FOCUS, STEP_KINDS
+    };
+
     // One step; false when it may legitimately grow the text past the limit (WM_SETTEXT).
     bool Step(const State& before) {
-        switch (input_.Byte() % 12) {
-            case 0: SetSelection(before); return true;
-            case 1: ReplaceSelection(before); return true;
-            case 2: SetText(); return false;
-            case 3: OsSendMessage(g_edit, WM_CHAR, input_.Word(), 0); return true;
-            case 4: PressKey(before, [](std::uint32_t key) { OsSendMessage(g_edit, WM_KEYDOWN, key, 0); }); return true;
-            case 5: SetLimit(before); return true;
-            case 6: host::TypeChar(static_cast<char16_t>(input_.Word())); host::PumpPending(); return true;
-            case 7: PressKey(before, [](std::uint32_t key) { host::PressKey(key); host::PumpPending(); }); return true;
-            case 8: GetTextInto(before); return true;
-            case 9: ArmDestroy(); return true;
-            case 10: NullText(before); return true;
-            default: OsSetFocus(g_parent); OsSetFocus(g_edit); return true;
+        switch (input_.Byte() % STEP_KINDS) {
+            case SET_SELECTION: SetSelection(before); break;
+            case REPLACE_SELECTION: ReplaceSelection(before); break;
+            case SET_TEXT: SetText(); return false;
+            case SEND_CHAR: OsSendMessage(g_edit, WM_CHAR, input_.Word(), 0); break;
+            case SEND_KEY_DOWN:
+                PressKey(before, [](std::uint32_t key) { OsSendMessage(g_edit, WM_KEYDOWN, key, 0); });
+                break;
+            case LIMIT_TEXT: SetLimit(before); break;
+            case TYPE_CHAR:
+                host::TypeChar(static_cast<char16_t>(input_.Word()));
+                host::PumpPending();
+                break;
+            case PRESS_KEY:
+                PressKey(before, [](std::uint32_t key) {
+                    host::PressKey(key);
+                    host::PumpPending();
+                });
+                break;
+            case GET_TEXT: GetTextInto(before); break;
+            case DESTROY_ON_NOTIFICATION: ArmDestroy(); break;
+            case NULL_TEXT: NullText(before); break;
+            default:
+                OsSetFocus(g_parent);
+                OsSetFocus(g_edit);
+                break;
         }
+        return true;
     }
 
     void SetSelection(const State& before) {

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -103,8 +104,11 @@ std::string Drain(int fd, bool* ended = nullptr) {
             bytes.append(buffer, static_cast<std::size_t>(got));
             continue;
         }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
         if (ended != nullptr) {
-            *ended = got == 0 || (errno != EAGAIN && errno != EINTR);
+            *ended = got == 0 || errno != EAGAIN;
         }
         return bytes;
     }
@@ -163,21 +167,24 @@ public:
     }
 
 private:
+    // The steps, by opcode (taken modulo STEP_KINDS).
+    enum StepKind : std::uint8_t { CONNECT, SEND, SEND_REQUEST, SHUT_DOWN, CLOSE, WAIT, READ, STEP_KINDS };
+
     // An opcode byte, a byte that picks the client, then the step's operands.
     void Step() {
         const std::uint8_t opcode = input_.Byte();
         const std::uint8_t which = input_.Byte();
         Client* client = clients_.empty() ? nullptr : &clients_[which % clients_.size()];
-        switch (opcode % 7) {
-            case 0:
+        switch (opcode % STEP_KINDS) {
+            case CONNECT:
                 if (clients_.size() < MAX_CLIENTS) {
                     if (const int fd = Connect(); fd >= 0) {
                         clients_.push_back({fd, {}, 0, false, {}});
                     }
                 }
                 break;
-            case 1: Send(client, input_.Bytes(input_.Byte() % MAX_CHUNK)); break;
-            case 2:
+            case SEND: Send(client, input_.Bytes(input_.Byte() % MAX_CHUNK)); break;
+            case SEND_REQUEST:
                 if (client != nullptr) {
                     const std::size_t from = client->requestSent;
                     const std::size_t count = input_.Byte() % (ACTIVATE_REQUEST.size() - from + 1);
@@ -185,21 +192,21 @@ private:
                     Send(client, std::string(ACTIVATE_REQUEST.substr(from, count)));
                 }
                 break;
-            case 3:
+            case SHUT_DOWN:
                 if (client != nullptr && client->fd >= 0 && !client->ended) {
                     shutdown(client->fd, SHUT_WR);
                     client->ended = true;
                 }
                 break;
-            case 4:
+            case CLOSE:
                 if (client != nullptr && client->fd >= 0) {
                     close(client->fd);
                     client->fd = -1;
                     client->ended = true;
                 }
                 break;
-            case 5: now_ += input_.Word() % (2 * Rendezvous::REQUEST_TIMEOUT_MS); break;
-            default:
+            case WAIT: now_ += input_.Word() % (2 * Rendezvous::REQUEST_TIMEOUT_MS); break;
+            case READ:
                 if (client != nullptr && client->fd >= 0) {
                     client->received += Drain(client->fd);
                 }
@@ -220,7 +227,11 @@ private:
     void Serve() {
         std::vector<pollfd> fds;
         rendezvous_.AddPollFds(&fds);
-        FUZZ_CHECK(poll(fds.data(), fds.size(), 0) >= 0);
+        int ready = 0;
+        do {
+            ready = poll(fds.data(), fds.size(), 0);
+        } while (ready < 0 && errno == EINTR);  // libFuzzer's timeout alarm
+        FUZZ_CHECK(ready >= 0);
         rendezvous_.Serve(fds, now_);
     }
 
@@ -295,7 +306,14 @@ void AskAnsweringCopy(FuzzInput& input) {
     } else if (ending == CLOSE) {
         close(copy);
     }
+    // libFuzzer's timeout alarm would cut the wait short, which counts as no answer; the program
+    // ignores this result, so here the wait is simply kept from the alarm.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_BLOCK, &alarm, nullptr);
     const bool activated = asking.ActivatePeer(ending == STAY_OPEN ? 1 : 1000);
+    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
     const bool exact = answer == ACTIVATE_ANSWER;
     FUZZ_CHECK(!activated || (exact && ending != STAY_OPEN));
     FUZZ_CHECK(activated || !(exact && ending == HALF_CLOSE));
