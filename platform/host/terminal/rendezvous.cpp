@@ -119,7 +119,13 @@ bool Rendezvous::ActivatePeer(int timeoutMs) {
         for (;;) {
             const std::int64_t left = deadline - MonotonicMillis();
             pollfd wait{fd, POLLIN, 0};
-            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) {
+            if (left <= 0) {
+                break;
+            }
+            if (const int ready = poll(&wait, 1, static_cast<int>(left)); ready <= 0) {
+                if (ready < 0 && errno == EINTR) {
+                    continue;  // a signal is not the peer's answer: wait out the time left
+                }
                 break;
             }
             char buffer[32];
