@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -188,6 +190,26 @@ TEST_F(RendezvousTest, SecondCopyFindsTheFirstAndActivatesIt) {
 
     first.StopListening();
     EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+}
+
+TEST_F(RendezvousTest, ASignalWhileTheSecondCopyWaitsIsNotTakenForNoAnswer) {
+    Rendezvous first(dir_), second(dir_);
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+    ASSERT_TRUE(first.Listen(CLASS, TITLE));
+    struct sigaction interrupting {};
+    interrupting.sa_handler = [](int) {};  // no SA_RESTART: the wait returns EINTR
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &previous), 0);
+
+    bool answered = false;
+    std::thread secondStart([&] { answered = second.FindPeer(CLASS, TITLE) && second.ActivatePeer(2000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // by then it waits for the answer
+    pthread_kill(secondStart.native_handle(), SIGUSR1);
+    Serve(first, [&] { return activations > 0; });
+    secondStart.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(RendezvousTest, RequestMayArriveInPieces) {
