@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
+
 // Unlike assert(), stays on in optimised builds.
 #define FUZZ_CHECK(condition)                                                                     \
     do {                                                                                          \
@@ -67,3 +69,15 @@ private:
     std::size_t size_;
     std::size_t at_ = 0;
 };
+
+// The entries of /proc/self/fd, so a fuzzer can check that nothing it drives leaves one open.
+inline int OpenDescriptors() {
+    int count = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds) != nullptr) {
+            ++count;
+        }
+        closedir(fds);
+    }
+    return count;
+}

@@ -76,17 +76,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-int OpenDescriptors() {
-    int count = 0;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        while (readdir(fds) != nullptr) {
-            ++count;
-        }
-        closedir(fds);
-    }
-    return count;
-}
-
 class TreeBuilder {
 public:
     TreeBuilder(FuzzInput& input, std::string root) : input_(input), root_(std::move(root)) {}
