@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -99,6 +100,24 @@ bool FrontEnd::Finish(std::string* error) {
     }
     *error = lateError_;
     return lateError_.empty();
+}
+
+int RunInTerminal(const std::function<void()>& beforeRun) {
+    FrontEnd frontEnd;
+    std::string error;
+    if (!frontEnd.Start(&error)) {
+        std::fprintf(stderr, "tollwick: %s\n", error.c_str());
+        return 1;
+    }
+    if (beforeRun) {
+        beforeRun();
+    }
+    const int exitCode = ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT);
+    if (!frontEnd.Finish(&error)) {
+        std::fprintf(stderr, "tollwick: %s\n", error.c_str());
+        return 1;
+    }
+    return exitCode;
 }
 
 }  // namespace terminal

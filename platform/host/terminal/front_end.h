@@ -3,6 +3,7 @@
 // rendezvous and the message box into the window system.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,5 +34,10 @@ private:
     std::string lateError_;
     alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
 };
+
+// The process entry's work: starts the front end, runs the application (after `beforeRun`, which
+// a test program uses to inject a failure) and finishes. Returns the process's exit code; a
+// failure to run here is one line on standard error and exit code 1.
+int RunInTerminal(const std::function<void()>& beforeRun = {});
 
 }  // namespace terminal
