@@ -1,13 +1,25 @@
-// Shared by the tests and benchmarks of the report: a view made as the main window makes it, under
-// a plain parent window, and fixed power readings.
+// Shared by the tests and benchmarks of the report and the application: a fresh process, a view
+// made as the main window makes it, under a plain parent window, and fixed power readings.
 #pragma once
 
 #include <cstdint>
 
+#include "estimate/report.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
+#include "shell/main_window.h"
 
 namespace report_view {
+
+// The window system and the application's process-wide values as a new process has them, on the
+// virtual clock.
+inline void FreshProcess() {
+    host::Reset();
+    host::UseVirtualClock();
+    g_runTallies = {};
+    g_reportView = nullptr;
+    g_instance = nullptr;
+}
 
 inline OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     return OsDefWindowProc(window, message, wParam, lParam);

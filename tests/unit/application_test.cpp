@@ -24,11 +24,7 @@ protected:
     using Step = std::function<void()>;
 
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
-        g_runTallies = {};
-        g_reportView = nullptr;
-        g_instance = nullptr;
+        report_view::FreshProcess();
         Reading(0, 80);
     }
     void TearDown() override { host::Reset(); }

@@ -11,6 +11,7 @@
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/host/terminal/snapshot.h"
 #include "shell/main_window.h"
+#include "tests/report_view.h"
 #include "tests/unit/test_text.h"
 
 namespace {
@@ -257,11 +258,7 @@ TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
 class TerminalSnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
-        g_runTallies = {};
-        g_reportView = nullptr;
-        g_instance = nullptr;
+        report_view::FreshProcess();
         host::SetScreenSize(50, 16);
     }
     void TearDown() override { host::Reset(); }
