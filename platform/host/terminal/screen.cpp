@@ -206,15 +206,25 @@ void Screen::Paint(const Grid& grid) {
     if (!started_) {
         return;
     }
+    const int rows = grid.rows < LINES ? grid.rows : LINES;
+    const int columns = grid.columns < COLS ? grid.columns : COLS;
+    // ncurses keeps the picture it last sent; a cell handed to it unchanged costs work, no output.
+    const bool everyCell = redrawAll_ || rows != paintedRows_ || columns != paintedColumns_;
     if (redrawAll_) {
         clearok(curscr, TRUE);
         redrawAll_ = false;
     }
-    const int rows = grid.rows < LINES ? grid.rows : LINES;
-    const int columns = grid.columns < COLS ? grid.columns : COLS;
+    painted_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    paintedRows_ = rows;
+    paintedColumns_ = columns;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const Cell& cell = grid.At(row, column);
+            Cell& last = painted_[static_cast<std::size_t>(row * columns + column)];
+            if (!everyCell && cell == last) {
+                continue;
+            }
+            last = cell;
             const wchar_t text[2] = {Displayable(cell.ch), L'\0'};
             cchar_t wide;
             setcchar(&wide, text, AttributesOf(cell.style), 0, nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/host/terminal/screen_layout.h"
 
@@ -25,6 +26,8 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
 
+    // Hands ncurses only the cells that differ from the last paint; all of them after a start, a
+    // resize or RedrawAll.
     void Paint(const Grid& grid);
     // The next paint rewrites every cell, whatever the terminal is thought to show.
     void RedrawAll() { redrawAll_ = true; }
@@ -36,6 +39,10 @@ private:
     bool redrawAll_ = false;
     int columns_ = 80;
     int rows_ = 24;
+    // The cells as last handed to ncurses, over the part of the grid that fitted the terminal.
+    std::vector<Cell> painted_;
+    int paintedColumns_ = 0;
+    int paintedRows_ = 0;
 };
 
 }  // namespace terminal

@@ -63,7 +63,7 @@ ScreenModel SnapshotWindows(OsWindow mainWindow) {
 
 bool NoBatteryFound() {
     OsPowerStatus status{};
-    OsGetSystemPowerStatusEx(&status, 1);
+    OsGetSystemPowerStatusEx(&status, 0);  // as the report just read it: no second read per paint
     return status.BatteryLifePercent == PERCENT_UNKNOWN;
 }
 
