@@ -202,6 +202,18 @@ void Screen::UpdateSize() {
     }
 }
 
+void Screen::Show(const ScreenModel& model) {
+    const bool changed = !composed_ || grid_.columns != columns_ || grid_.rows != rows_ || !(model == shownModel_);
+    if (changed) {
+        ComposeScreen(model, columns_, rows_, &grid_);
+        shownModel_ = model;
+        composed_ = true;
+    } else if (!redrawAll_) {
+        return;
+    }
+    Paint(grid_);
+}
+
 void Screen::Paint(const Grid& grid) {
     if (!started_) {
         return;

@@ -29,6 +29,12 @@ public:
     // Hands ncurses only the cells that differ from the last paint; all of them after a start, a
     // resize or RedrawAll.
     void Paint(const Grid& grid);
+    // Shows the model: composes it anew only when it or the terminal's size changed since the last
+    // show, then paints; does nothing at all when nothing changed and no redraw is asked for.
+    // Once its storage has grown to the picture, a show allocates nothing.
+    void Show(const ScreenModel& model);
+    // The picture as last shown: where the soft keys are.
+    const Grid& Shown() const { return grid_; }
     // The next paint rewrites every cell, whatever the terminal is thought to show.
     void RedrawAll() { redrawAll_ = true; }
 
@@ -43,6 +49,9 @@ private:
     std::vector<Cell> painted_;
     int paintedColumns_ = 0;
     int paintedRows_ = 0;
+    ScreenModel shownModel_;
+    Grid grid_{0, 0};
+    bool composed_ = false;
 };
 
 }  // namespace terminal

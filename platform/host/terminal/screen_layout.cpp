@@ -9,28 +9,33 @@ constexpr char32_t REPLACEMENT = U'\uFFFD';
 constexpr char16_t BUTTON_TEXT[] = u"[ OK ]";
 constexpr int BOX_TEXT_WIDTH = 48;
 
-// Cells of a text: a surrogate pair is one cell, a control character shows as '?'.
-std::vector<char32_t> CellsOf(std::u16string_view text) {
-    std::vector<char32_t> cells;
-    cells.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char32_t unit = text[at];
-        const bool pairFollows = at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
-        if (unit >= 0xD800 && unit <= 0xDBFF && pairFollows) {
-            cells.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00));
-            ++at;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            cells.push_back(REPLACEMENT);
-        } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
-            cells.push_back(U'?');
-        } else {
-            cells.push_back(unit);
-        }
+// The cell of `text` at `*at`, moving past it: a surrogate pair is one cell, a control character
+// shows as '?'.
+char32_t NextCell(std::u16string_view text, std::size_t* at) {
+    const char32_t unit = text[*at];
+    ++*at;
+    const bool pairFollows = *at < text.size() && text[*at] >= 0xDC00 && text[*at] <= 0xDFFF;
+    if (unit >= 0xD800 && unit <= 0xDBFF && pairFollows) {
+        const char32_t low = text[*at];
+        ++*at;
+        return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    return cells;
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        return REPLACEMENT;
+    }
+    if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+        return U'?';
+    }
+    return unit;
 }
 
-int CellCount(std::u16string_view text) { return static_cast<int>(CellsOf(text).size()); }
+int CellCount(std::u16string_view text) {
+    int count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        NextCell(text, &at);
+    }
+    return count;
+}
 
 void ComposeTitle(Grid& grid, const ScreenModel& model) {
     grid.Fill(0, 0, grid.columns, U' ', Style::Title);
@@ -168,14 +173,22 @@ void ComposeBox(Grid& grid, const BoxModel& box) {
 
 }  // namespace
 
-Grid::Grid(int columnCount, int rowCount)
-    : columns(std::max(0, columnCount)),
-      rows(std::max(0, rowCount)),
-      cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
+Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
+
+void Grid::Reset(int columnCount, int rowCount) {
+    columns = std::max(0, columnCount);
+    rows = std::max(0, rowCount);
+    cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
+    cursorRow = -1;
+    cursorColumn = -1;
+    leftKey = {};
+    rightKey = {};
+}
 
 int Grid::Put(int row, int column, std::u16string_view text, Style style, int endColumn) {
     const int end = endColumn < 0 ? columns : std::min(endColumn, columns);
-    for (char32_t ch : CellsOf(text)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t ch = NextCell(text, &at);
         if (column >= end) {
             break;
         }
@@ -236,9 +249,16 @@ std::vector<std::u16string> WrapText(std::u16string_view text, int width) {
 }
 
 Grid ComposeScreen(const ScreenModel& model, int columns, int rows) {
-    Grid grid(columns, rows);
+    Grid grid(0, 0);
+    ComposeScreen(model, columns, rows, &grid);
+    return grid;
+}
+
+void ComposeScreen(const ScreenModel& model, int columns, int rows, Grid* into) {
+    Grid& grid = *into;
+    grid.Reset(columns, rows);
     if (grid.columns == 0 || grid.rows == 0) {
-        return grid;
+        return;
     }
     ComposeTitle(grid, model);
     ComposeView(grid, model);
@@ -248,7 +268,6 @@ Grid ComposeScreen(const ScreenModel& model, int columns, int rows) {
     if (model.box.present) {
         ComposeBox(grid, model.box);
     }
-    return grid;
 }
 
 }  // namespace terminal

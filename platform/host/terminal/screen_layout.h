@@ -31,12 +31,14 @@ struct ViewModel {
     int lineCount = 0;
     bool focused = false;
     int caretLine = 0, caretColumn = 0;
+    bool operator==(const ViewModel&) const = default;
 };
 
 struct BoxModel {
     bool present = false;
     std::u16string caption;
     std::u16string text;
+    bool operator==(const BoxModel&) const = default;
 };
 
 struct ScreenModel {
@@ -46,6 +48,7 @@ struct ScreenModel {
     bool hasSoftKeys = false;
     std::u16string leftLabel, rightLabel;
     BoxModel box;
+    bool operator==(const ScreenModel&) const = default;
 };
 
 // Where a click presses a soft key: columns [begin, end) of the last row.
@@ -61,6 +64,8 @@ struct Grid {
     KeyZone leftKey, rightKey;
 
     Grid(int columnCount, int rowCount);
+    // Blank, at that size, keeping the storage when it is large enough.
+    void Reset(int columnCount, int rowCount);
     const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
     // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
     int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
@@ -71,6 +76,8 @@ struct Grid {
 inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
 
 Grid ComposeScreen(const ScreenModel& model, int columns, int rows);
+// The same into *into, whose storage is kept: composing at an unchanged size allocates nothing.
+void ComposeScreen(const ScreenModel& model, int columns, int rows, Grid* into);
 
 // Breaks `text` into lines of at most `width` cells at spaces (hard where a word is longer).
 std::vector<std::u16string> WrapText(std::u16string_view text, int width);

@@ -17,47 +17,64 @@ bool IsEditClass(std::u16string_view name) {
            });
 }
 
-ViewModel SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main) {
-    ViewModel view;
-    view.present = true;
-    view.left = main.rect.left + edit.rect.left;
-    view.top = main.rect.top + 1 + edit.rect.top;  // the client area starts below the caption row
-    view.width = edit.rect.right - edit.rect.left;
-    view.height = edit.rect.bottom - edit.rect.top;
-    view.scrollBar = (edit.style & WS_VSCROLL) != 0;
-    view.lineCount = host::EditLineCount(edit.handle);
-    view.firstVisible = host::EditFirstVisibleLine(edit.handle);
-    for (int line = view.firstVisible; line < view.lineCount && line < view.firstVisible + view.height; ++line) {
-        view.lines.emplace_back(host::EditLine(edit.handle, line));
+void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view) {
+    view->present = true;
+    view->left = main.rect.left + edit.rect.left;
+    view->top = main.rect.top + 1 + edit.rect.top;  // the client area starts below the caption row
+    view->width = edit.rect.right - edit.rect.left;
+    view->height = edit.rect.bottom - edit.rect.top;
+    view->scrollBar = (edit.style & WS_VSCROLL) != 0;
+    view->lineCount = host::EditLineCount(edit.handle);
+    view->firstVisible = host::EditFirstVisibleLine(edit.handle);
+    const int last = std::min(view->lineCount, view->firstVisible + view->height);
+    // Resized, not cleared, so that the lines keep their storage from one snapshot to the next.
+    view->lines.resize(static_cast<std::size_t>(std::max(0, last - view->firstVisible)));
+    for (int line = view->firstVisible; line < last; ++line) {
+        view->lines[static_cast<std::size_t>(line - view->firstVisible)].assign(host::EditLine(edit.handle, line));
     }
-    view.focused = host::FocusWindow() == edit.handle;
-    host::EditCaret(edit.handle, &view.caretLine, &view.caretColumn);
-    return view;
+    view->focused = host::FocusWindow() == edit.handle;
+    host::EditCaret(edit.handle, &view->caretLine, &view->caretColumn);
+}
+
+void AssignLabel(const host::SoftKey* key, std::u16string* label) {
+    if (key != nullptr) {
+        label->assign(key->label);
+    } else {
+        label->clear();
+    }
 }
 
 }  // namespace
 
-ScreenModel SnapshotWindows(OsWindow mainWindow) {
-    ScreenModel model;
-    host::WindowInfo main{};
-    if (mainWindow == nullptr || !host::GetWindowInfo(mainWindow, &main) || !main.visible) {
+ScreenModel SnapshotWindows(OsWindow mainWindow) { return WindowSnapshot().Take(mainWindow); }
+
+const ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
+    ScreenModel& model = model_;
+    model.title.clear();
+    model.noBattery = false;
+    model.view.present = false;
+    model.hasSoftKeys = false;
+    model.leftLabel.clear();
+    model.rightLabel.clear();
+    model.box.present = false;
+    if (mainWindow == nullptr || !host::GetWindowInfo(mainWindow, &main_) || !main_.visible) {
+        model.view = {};
         return model;
     }
-    model.title = host::WindowText(mainWindow);
-    const std::vector<host::SoftKey> keys = host::SoftKeys(mainWindow);
-    if (!keys.empty()) {
+    host::GetWindowText(mainWindow, &model.title);
+    if (const host::SoftKey* left = host::SoftKeyAt(mainWindow, 0)) {
         model.hasSoftKeys = true;
-        model.leftLabel = keys[0].label;
-        if (keys.size() > 1) {
-            model.rightLabel = keys[1].label;
+        AssignLabel(left, &model.leftLabel);
+        AssignLabel(host::SoftKeyAt(mainWindow, 1), &model.rightLabel);
+    }
+    for (OsWindow window = host::NextWindow(nullptr); window != nullptr; window = host::NextWindow(window)) {
+        if (host::GetWindowInfo(window, &child_) && child_.parent == mainWindow && child_.visible &&
+            IsEditClass(child_.className)) {
+            SnapshotView(child_, main_, &model.view);
+            return model;
         }
     }
-    for (const host::WindowInfo& window : host::Windows()) {
-        if (window.parent == mainWindow && window.visible && IsEditClass(window.className)) {
-            model.view = SnapshotView(window, main);
-            break;
-        }
-    }
+    model.view = {};
     return model;
 }
 
