@@ -235,6 +235,41 @@ TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
     EXPECT_EQ(grid.At(2, 1).ch, U's') << "the window shows around the box";
 }
 
+// The screen composes into a grid it keeps: whatever the last picture was, the next must be the
+// one a fresh grid would show.
+TEST(TerminalScreen, ComposingIntoAKeptGridLeavesNothingOfTheLastPicture) {
+    ScreenModel withBox = MainWindow();
+    withBox.box = {true, u"Caption", u"Some text for the box."};
+    ScreenModel focused = MainWindow();
+    focused.view.focused = true;
+    struct Case {
+        const char* name;
+        ScreenModel before;
+        int beforeColumns, beforeRows;
+        ScreenModel after;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {"a box closed, a smaller screen", withBox, 40, 12, MainWindow(), 30, 8},
+        {"a larger screen", MainWindow(), 14, 4, MainWindow(), 30, 8},
+        {"the caret gone", focused, 30, 8, MainWindow(), 30, 8},
+        {"fewer lines", MainWindow(), 30, 8, MainWindow({u" battery level : 9%"}), 30, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid kept(0, 0);
+        terminal::ComposeScreen(c.before, c.beforeColumns, c.beforeRows, &kept);
+        terminal::ComposeScreen(c.after, c.columns, c.rows, &kept);
+        const Grid fresh = ComposeScreen(c.after, c.columns, c.rows);
+        EXPECT_EQ(Rows(kept), Rows(fresh));
+        EXPECT_TRUE(kept.cells == fresh.cells) << "styles too";
+        EXPECT_EQ(kept.cursorRow, fresh.cursorRow);
+        EXPECT_EQ(kept.cursorColumn, fresh.cursorColumn);
+        EXPECT_EQ(kept.leftKey.end, fresh.leftKey.end);
+        EXPECT_EQ(kept.rightKey.begin, fresh.rightKey.begin);
+    }
+}
+
 TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
     struct Case {
         std::u16string text;
@@ -309,6 +344,31 @@ TEST_F(TerminalSnapshotTest, ShowsTheFirstReport) {
     EXPECT_FALSE(noBattery);
     EXPECT_EQ(grid.cursorRow, 10) << "the view has the focus: the caret is after the report";
     EXPECT_EQ(grid.cursorColumn, 47);
+}
+
+// A snapshot kept from one paint to the next holds only what the windows show now.
+TEST_F(TerminalSnapshotTest, AKeptSnapshotFollowsTheWindows) {
+    report_view::Reading(0, 80);
+    terminal::WindowSnapshot kept;
+    std::vector<ScreenModel> taken;
+    host::SetIdleWait([&](host::Millis) {
+        const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
+        taken.push_back(kept.Take(main));
+        EXPECT_TRUE(taken.back() == terminal::SnapshotWindows(main));
+        if (taken.size() == 1) {
+            OsSetWindowText(g_reportView, u"one line");
+        } else if (taken.size() == 2) {
+            OsDestroyWindow(g_reportView);
+        } else {
+            OsPostMessage(main, WM_CLOSE, 0, 0);
+        }
+    });
+    EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
+    ASSERT_GE(taken.size(), 3u);
+    EXPECT_GT(taken[0].view.lines.size(), 1u);
+    EXPECT_EQ(taken[1].view.lines, std::vector<std::u16string>{u"one line"});
+    EXPECT_FALSE(taken[2].view.present) << "the view destroyed";
+    EXPECT_TRUE(taken[2].view.lines.empty());
 }
 
 TEST_F(TerminalSnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {

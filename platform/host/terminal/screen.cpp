@@ -230,9 +230,13 @@ void Screen::Paint(const Grid& grid) {
     paintedRows_ = rows;
     paintedColumns_ = columns;
     for (int row = 0; row < rows; ++row) {
+        Cell* lastRow = painted_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+        if (!everyCell && std::memcmp(lastRow, &grid.At(row, 0), sizeof(Cell) * static_cast<std::size_t>(columns)) == 0) {
+            continue;  // the usual row: unchanged
+        }
         for (int column = 0; column < columns; ++column) {
             const Cell& cell = grid.At(row, column);
-            Cell& last = painted_[static_cast<std::size_t>(row * columns + column)];
+            Cell& last = lastRow[column];
             if (!everyCell && cell == last) {
                 continue;
             }

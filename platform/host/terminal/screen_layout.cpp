@@ -204,8 +204,11 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
     if (row < 0 || row >= rows) {
         return;
     }
-    for (int c = std::max(0, column); c < std::min(columns, column + count); ++c) {
-        cells[static_cast<std::size_t>(row * columns + c)] = {ch, style};
+    const int begin = std::max(0, column);
+    const int end = std::min(columns, column + std::max(0, count));
+    if (begin < end) {
+        const auto rowStart = cells.begin() + static_cast<std::ptrdiff_t>(row) * columns;
+        std::fill(rowStart + begin, rowStart + end, Cell{ch, style});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace terminal {
@@ -14,8 +15,10 @@ enum class Style : std::uint8_t { Plain, Title, Bar, BarLabel, ScrollBar, Box, B
 struct Cell {
     char32_t ch = U' ';
     Style style = Style::Plain;
+    std::uint8_t unused[3] = {};  // no padding: rows of cells compare as bytes
     bool operator==(const Cell&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // The keys that press the soft keys, as the bar shows them.
 inline constexpr char16_t LEFT_KEY_HINT[] = u"F1/F5";

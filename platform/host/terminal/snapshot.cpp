@@ -48,7 +48,7 @@ void AssignLabel(const host::SoftKey* key, std::u16string* label) {
 
 ScreenModel SnapshotWindows(OsWindow mainWindow) { return WindowSnapshot().Take(mainWindow); }
 
-const ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
+ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     ScreenModel& model = model_;
     model.title.clear();
     model.noBattery = false;

@@ -14,7 +14,8 @@ ScreenModel SnapshotWindows(OsWindow mainWindow);
 // nothing, which is what a paint on every minute tick needs.
 class WindowSnapshot {
 public:
-    const ScreenModel& Take(OsWindow mainWindow);
+    // The model stays the snapshot's, for the caller to add to (the title note, a box) until the next.
+    ScreenModel& Take(OsWindow mainWindow);
 
 private:
     ScreenModel model_;
