@@ -75,7 +75,7 @@ start() {
     local prefix=()
     case $mode in
         plain) prefix=(env LD_PRELOAD="$work/count_allocations.so" COUNT_ALLOCATIONS_FILE="$work/alloc.$name") ;;
-        callgrind) prefix=(valgrind -q --tool=callgrind --callgrind-out-file="$work/callgrind.$name.%p") ;;
+        callgrind) prefix=(valgrind -q --tool=callgrind --trace-children=yes --callgrind-out-file="$work/callgrind.$name.%p") ;;
     esac
     if [[ $name == tollwick* ]]; then
         pid[$name.$mode]=$(tmux -L peers new-window -d -P -F '#{pane_pid}' -n "$name-$mode" \
@@ -152,7 +152,7 @@ for name in "${programs[@]}"; do
 done
 wait "${tracer[@]}" 2>/dev/null || true
 for name in "${programs[@]}"; do
-    read -r c o f < <(awk '$NF == "total" { calls = $(NF-2) }
+    read -r c o f < <(awk '$NF == "total" { calls = $4 }
          $NF == "openat" || $NF == "open" { opens += $4; failed += ($5 ~ /^[0-9]+$/) ? $5 : 0 }
          END { print calls + 0, opens + 0, failed + 0 }' "$work/strace.$name")
     syscalls[$name]=$(per "$c" "${ticks[$name.strace]}")
@@ -175,7 +175,7 @@ startup[i3status60]=$(started --until "80" -- i3status -c "$work/i3status-60.con
 startup[i3status5]=$(started --until "80" -- i3status -c "$work/i3status-5.conf")
 startup[acpi]=$(started -- acpi -b)
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else printf "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.1f", a / b; else printf "-" }'; }
 row() {  # LABEL ARRAY
     local -n values=$2
     printf '| %-26s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "$1" "${values[tollwick]}" "${values[limit]}" \

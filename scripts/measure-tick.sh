@@ -23,7 +23,7 @@ in_terminal() {  # COMMAND...: runs it in a pseudo-terminal of 60 x 24, its scre
 }
 strace_totals() {  # TICKS: "calls opens failed_opens"
     in_terminal strace -c -f -o "$work/strace.$1" "$bench" "$1" "$batteries" 1 2>/dev/null
-    awk '$NF == "total" { calls = $(NF-2) }
+    awk '$NF == "total" { calls = $4 }
          $NF == "openat" || $NF == "open" { opens += $4; failed += ($5 ~ /^[0-9]+$/) ? $5 : 0 }
          END { print calls, opens + 0, failed + 0 }' "$work/strace.$1"
 }

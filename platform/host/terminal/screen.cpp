@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -24,6 +25,16 @@ struct CrashRestore {
     termios savedModes{};
     char sequence[256] = {};
     std::size_t sequenceLength = 0;
+    // For coming back from a stop (Ctrl-Z, then fg): the modes ncurses set, what re-enters them,
+    // and the cursor as the last paint left it.
+    termios programModes{};
+    char resume[256] = {};
+    std::size_t resumeLength = 0;
+    bool cursorVisible = false;
+    char showCursor[32] = {};
+    std::size_t showCursorLength = 0;
+    char hideCursor[32] = {};
+    std::size_t hideCursorLength = 0;
 };
 CrashRestore g_restore;
 Screen* g_activeScreen = nullptr;
@@ -31,15 +42,74 @@ Screen* g_activeScreen = nullptr;
 constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 struct sigaction g_previous[sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]];
 
-void AppendRestore(const char* capability) {
+void Append(char* sequence, std::size_t size, std::size_t* length, const char* capability) {
     if (capability == nullptr || capability == reinterpret_cast<const char*>(-1)) {
         return;
     }
-    const std::size_t length = std::strlen(capability);
-    if (g_restore.sequenceLength + length < sizeof g_restore.sequence) {
-        std::memcpy(g_restore.sequence + g_restore.sequenceLength, capability, length);
-        g_restore.sequenceLength += length;
+    const std::size_t more = std::strlen(capability);
+    if (*length + more < size) {
+        std::memcpy(sequence + *length, capability, more);
+        *length += more;
     }
+}
+
+void AppendRestore(const char* capability) {
+    Append(g_restore.sequence, sizeof g_restore.sequence, &g_restore.sequenceLength, capability);
+}
+
+void AppendResume(const char* capability) {
+    Append(g_restore.resume, sizeof g_restore.resume, &g_restore.resumeLength, capability);
+}
+
+void Write(const char* bytes, std::size_t length) {
+    if (write(STDOUT_FILENO, bytes, length) < 0) {
+        // nothing more can be done for the terminal
+    }
+}
+
+void StopOnSuspendKey(int);
+
+void HandleSuspendKey() {
+    struct sigaction action{};
+    action.sa_handler = StopOnSuspendKey;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal is put back as at a crash and the process stops; once continued, the
+// program's modes come back and SIGWINCH asks the event loop for a whole new paint, as after a
+// resize. Handled here with async-signal-safe calls only, rather than by ncurses, whose own
+// handler costs two system calls on every screen update.
+void StopOnSuspendKey(int) {
+    const int savedErrno = errno;
+    const bool armed = g_restore.armed;
+    if (armed) {
+        tcgetattr(STDIN_FILENO, &g_restore.programModes);
+        Write(g_restore.sequence, g_restore.sequenceLength);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.savedModes);
+    }
+    struct sigaction stop{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+    sigset_t suspendKey;
+    sigemptyset(&suspendKey);
+    sigaddset(&suspendKey, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &suspendKey, nullptr);
+    raise(SIGTSTP);  // stopped here until continued
+    HandleSuspendKey();
+    if (armed) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.programModes);
+        Write(g_restore.resume, g_restore.resumeLength);
+        if (g_restore.cursorVisible) {
+            Write(g_restore.showCursor, g_restore.showCursorLength);
+        } else {
+            Write(g_restore.hideCursor, g_restore.hideCursorLength);
+        }
+        raise(SIGWINCH);
+    }
+    errno = savedErrno;
 }
 
 // Only async-signal-safe calls: the saved modes and the saved escape sequences.
@@ -149,6 +219,8 @@ bool Screen::Start() {
         return true;
     }
     tcgetattr(STDIN_FILENO, &g_restore.savedModes);
+    // Before newterm, so that ncurses finds SIGTSTP handled and leaves it alone.
+    HandleSuspendKey();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         return false;
@@ -175,6 +247,17 @@ bool Screen::Start() {
         AppendRestore("\033[?1000l");
     }
     AppendRestore(tigetstr(const_cast<char*>("rmcup")));
+    g_restore.resumeLength = 0;
+    AppendResume(tigetstr(const_cast<char*>("smcup")));
+    AppendResume(tigetstr(const_cast<char*>("smkx")));
+    if (has_mouse()) {
+        AppendResume("\033[?1006;1000h");
+    }
+    g_restore.showCursorLength = g_restore.hideCursorLength = 0;
+    Append(g_restore.showCursor, sizeof g_restore.showCursor, &g_restore.showCursorLength,
+           tigetstr(const_cast<char*>("cnorm")));
+    Append(g_restore.hideCursor, sizeof g_restore.hideCursor, &g_restore.hideCursorLength,
+           tigetstr(const_cast<char*>("civis")));
     g_restore.armed = true;
     InstallCrashRestore();
     UpdateSize();
@@ -247,7 +330,8 @@ void Screen::Paint(const Grid& grid) {
             mvwadd_wch(stdscr, row, column, &wide);  // the last cell reports an error, yet is drawn
         }
     }
-    if (grid.cursorRow >= 0 && grid.cursorRow < rows && grid.cursorColumn < columns) {
+    g_restore.cursorVisible = grid.cursorRow >= 0 && grid.cursorRow < rows && grid.cursorColumn < columns;
+    if (g_restore.cursorVisible) {
         curs_set(1);
         wmove(stdscr, grid.cursorRow, grid.cursorColumn);
     } else {
