@@ -8,8 +8,10 @@
 # its own pace. Over one window, each program runs three times: plain (wake-ups as voluntary
 # context switches, CPU time from /proc/PID/schedstat, heap allocations counted by a preloaded
 # counter), under strace -c -f (system calls, files opened) and under callgrind (user
-# instructions). A tick is a line written (the peers) or TICK_MS passed (Tollwick). The same is
-# done for Tollwick and the limit over a tree of 100 batteries.
+# instructions). A tick is a line written (the peers), a poll() (Tollwick under strace) or TICK_MS
+# passed (Tollwick otherwise). The same is done for Tollwick and the limit over a tree of 100
+# batteries. Start-up is timed in a pseudo-terminal, to the first report on screen, beside the
+# whole process of `acpi -b`.
 # Usage: scripts/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -121,7 +123,7 @@ for name in "${programs[@]}"; do
     done
     strace -c -f -o "$work/strace.$name" -p "${pid[$name.strace]}" 2>/dev/null &
     tracer[$name]=$!
-    callgrind_control -z "${pid[$name.callgrind]}" >/dev/null
+    callgrind_control -z "${pid[$name.callgrind]}" >/dev/null 2>&1
 done
 sleep "$window"
 declare -A ticks syscalls opens failed instructions wakeups cpu heap
@@ -130,7 +132,7 @@ for name in "${programs[@]}"; do
     switches=$(( $(field "$p" voluntary_ctxt_switches) - t0_switches[$name] ))
     used=$(( $(cpu_ns "$p") - t0_cpu[$name] ))
     made=$(( $(allocations "$p" "$name") - t0_alloc[$name] ))
-    callgrind_control -d "${pid[$name.callgrind]}" >/dev/null
+    callgrind_control -d "${pid[$name.callgrind]}" >/dev/null 2>&1
     for mode in plain strace callgrind; do
         if [[ $name == tollwick* ]]; then
             n=$(( window * 1000 / TICK_MS ))
@@ -152,9 +154,12 @@ for name in "${programs[@]}"; do
 done
 wait "${tracer[@]}" 2>/dev/null || true
 for name in "${programs[@]}"; do
-    read -r c o f < <(awk '$NF == "total" { calls = $4 }
+    read -r c o f polls < <(awk '$NF == "total" { calls = $4 }
          $NF == "openat" || $NF == "open" { opens += $4; failed += ($5 ~ /^[0-9]+$/) ? $5 : 0 }
-         END { print calls + 0, opens + 0, failed + 0 }' "$work/strace.$name")
+         $NF == "poll" { polls = $4 }
+         END { print calls + 0, opens + 0, failed + 0, polls + 0 }' "$work/strace.$name")
+    # Idle, Tollwick sleeps in poll() once a tick: the exact count of its traced ticks.
+    [[ $name != tollwick* ]] || ticks[$name.strace]=$polls
     syscalls[$name]=$(per "$c" "${ticks[$name.strace]}")
     opens[$name]=$(per "$o" "${ticks[$name.strace]}")
     failed[$name]=$(per "$f" "${ticks[$name.strace]}")
@@ -165,7 +170,7 @@ done
 tmux -L peers kill-server 2>/dev/null || true
 
 # Start-up: to the first report on screen (Tollwick), the first line (the peers), and acpi -b's
-# whole process, each the median of 9 starts in a pseudo-terminal.
+# whole process, each the median of 9 starts in a pseudo-terminal (bench/startup_time.py).
 started() { python3 "$work/startup_time.py" 9 "$@" | awk '{ print $1 }'; }
 mkdir -m 0700 "$work/run.startup"
 declare -A startup
