@@ -141,7 +141,7 @@ for name in "${programs[@]}"; do
         fi
         ticks[$name.$mode]=$n
     done
-    per() { awk -v a="$1" -v n="$2" 'BEGIN { printf "%.4g", (n > 0 ? a / n : 0) }'; }
+    per() { awk -v a="$1" -v n="$2" 'BEGIN { v = n > 0 ? a / n : 0; if (v >= 1000) printf "%d", v; else printf "%.4g", v }'; }
     wakeups[$name]=$(per "$switches" "${ticks[$name.plain]}")
     cpu[$name]=$(per "$((used / 1000))" "${ticks[$name.plain]}")
     heap[$name]=$(per "$made" "${ticks[$name.plain]}")
