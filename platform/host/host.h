@@ -25,7 +25,7 @@ void UseRealClock();
 bool IsVirtualClock();
 void AdvanceClock(Millis by);  // virtual clock only
 
-// ---- Waiting (message_queue.cpp) ----
+// ---- Waiting (message_loop.cpp) ----
 // OsGetMessage calls the idle wait when no posted message is waiting and no timer is due, with the
 // clock time at which the next timer falls due (NO_DEADLINE when none runs). The wait returns once
 // it has delivered input (posted messages, pressed keys) or once the deadline has come; it may

@@ -1,5 +1,5 @@
 // Window classes: the program's, registered with OsRegisterClass and gone at Reset, and the
-// system's ("edit"), there from the start. Also the stock objects and common controls.
+// system's ("edit"), there from the start. Also the stock objects.
 #include <vector>
 
 #include "platform/host/edit_control.h"
@@ -106,6 +106,3 @@ OsBrush OsGetStockObject(int object) {
     static char whiteBrush;
     return object == WHITE_BRUSH ? reinterpret_cast<OsBrush>(&whiteBrush) : nullptr;
 }
-
-// The host's controls need no set-up.
-void OsInitCommonControls() {}
