@@ -2,8 +2,7 @@
 // text, and any message sent.
 #include <algorithm>
 
-#include "platform/host/window_core.h"
-#include "platform/host/window_table.h"
+#include "platform/host/window_system.h"
 
 int OsSetWindowText(OsWindow window, const char16_t* text) {
     return host::detail::Deliver(window, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(text)) != 0 ? 1 : 0;

@@ -40,6 +40,13 @@ int PumpPending();
 // Whether a WM_QUIT has been posted, and its code.
 bool QuitPosted(int* exitCode = nullptr);
 
+// ---- Text (window_class.cpp) ----
+// Class names and titles compare as the platform compares them: whole strings, ignoring the case
+// of ASCII and Latin-1 letters. FoldCase is the letter that comparison sees, for anything that
+// must match exactly as a window search does.
+char16_t FoldCase(char16_t unit);
+bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
+
 // ---- Screen and windows (windows.cpp, window_properties.cpp, focus.cpp) ----
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
 // its last row the soft-key bar, so the main window's client area is columns x (rows - 2).

@@ -1,54 +1,33 @@
 // Window classes: the program's, registered with OsRegisterClass and gone at Reset, and the
 // system's ("edit"), there from the start. Also the stock objects.
-#include <vector>
-
 #include "platform/host/edit_control.h"
-#include "platform/host/window_core.h"
 #include "platform/host/window_system.h"
 
 namespace host {
 namespace {
 
-struct WindowClass {
-    std::u16string name;
+using detail::WindowClass;
+
+struct SystemClass {
+    std::u16string_view name;
     OsWndProc procedure;
 };
-
-// Class atoms live where the platform puts them, above the predefined ones.
-constexpr std::uint16_t FIRST_ATOM = 0xC000;
-
-std::vector<WindowClass> g_programClasses;
-std::uint16_t g_lastAtom = FIRST_ATOM - 1;
-
-std::vector<WindowClass>& SystemClasses() {
-    static std::vector<WindowClass> classes{{u"edit", EditControlProc}};
-    return classes;
-}
-
-char16_t FoldCase(char16_t c) {
-    const bool asciiUpper = c >= u'A' && c <= u'Z';
-    const bool latin1Upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;  // not the multiplication sign
-    return asciiUpper || latin1Upper ? static_cast<char16_t>(c + 0x20) : c;
-}
-
-const WindowClass* Lookup(const std::vector<WindowClass>& classes, std::u16string_view name) {
-    for (const WindowClass& windowClass : classes) {
-        if (detail::EqualIgnoringCase(windowClass.name, name)) {
-            return &windowClass;
-        }
-    }
-    return nullptr;
-}
+constexpr SystemClass SYSTEM_CLASSES[] = {{u"edit", EditControlProc}};
 
 // Atoms are never handed out twice in a run; past the last one they start over.
 std::uint16_t NextAtom() {
-    g_lastAtom = g_lastAtom == 0xFFFF ? FIRST_ATOM : static_cast<std::uint16_t>(g_lastAtom + 1);
-    return g_lastAtom;
+    std::uint16_t& last = detail::RunNames().lastAtom;
+    last = last == 0xFFFF ? detail::FIRST_ATOM : static_cast<std::uint16_t>(last + 1);
+    return last;
 }
 
 }  // namespace
 
-namespace detail {
+char16_t FoldCase(char16_t unit) {
+    const bool asciiUpper = unit >= u'A' && unit <= u'Z';
+    const bool latin1Upper = unit >= 0xC0 && unit <= 0xDE && unit != 0xD7;  // not the multiplication sign
+    return asciiUpper || latin1Upper ? static_cast<char16_t>(unit + 0x20) : unit;
+}
 
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) {
@@ -62,30 +41,21 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-ClassLookup FindClass(std::u16string_view name) {
-    if (const WindowClass* found = Lookup(g_programClasses, name); found != nullptr) {
-        return {found->procedure, found->name, false};
-    }
-    if (const WindowClass* found = Lookup(SystemClasses(), name); found != nullptr) {
-        return {found->procedure, found->name, true};
-    }
-    return {nullptr, {}, false};
-}
+namespace detail {
 
-void RegisterSystemClass(const char16_t* className, OsWndProc windowProc) {
-    if (className == nullptr || windowProc == nullptr) {
-        return;
-    }
-    for (WindowClass& windowClass : SystemClasses()) {
-        if (EqualIgnoringCase(windowClass.name, className)) {
-            windowClass.procedure = windowProc;
-            return;
+ClassLookup FindClass(std::u16string_view name) {
+    for (const WindowClass& windowClass : State().programClasses) {
+        if (EqualIgnoringCase(windowClass.name, name)) {
+            return {windowClass.procedure, windowClass.name};
         }
     }
-    SystemClasses().push_back({className, windowProc});
+    for (const SystemClass& windowClass : SYSTEM_CLASSES) {
+        if (EqualIgnoringCase(windowClass.name, name)) {
+            return {windowClass.procedure, std::u16string(windowClass.name)};
+        }
+    }
+    return {nullptr, {}};
 }
-
-void ResetClasses() { g_programClasses.clear(); }
 
 }  // namespace detail
 }  // namespace host
@@ -98,11 +68,12 @@ std::uint16_t OsRegisterClass(const OsWndClass* windowClass) {
         detail::FindClass(windowClass->lpszClassName).procedure != nullptr) {
         return 0;
     }
-    g_programClasses.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc});
+    detail::State().programClasses.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc});
     return NextAtom();
 }
 
 OsBrush OsGetStockObject(int object) {
-    static char whiteBrush;
-    return object == WHITE_BRUSH ? reinterpret_cast<OsBrush>(&whiteBrush) : nullptr;
+    // Stands for the white brush; only its address matters.
+    static const char whiteBrush = 0;
+    return object == WHITE_BRUSH ? reinterpret_cast<OsBrush>(const_cast<char*>(&whiteBrush)) : nullptr;
 }

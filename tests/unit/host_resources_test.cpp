@@ -1,5 +1,5 @@
 // The program's resources as stored, the soft-key bar made from its template, and the message box.
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
 #include "resources/resources.h"
 #include "tests/unit/host_fixture.h"
 
@@ -27,7 +27,7 @@ protected:
         return bytes;
     }
     static bool Parse(const Bytes& bytes, std::vector<host::SoftKey>* keys) {
-        return host::detail::ParseSoftKeyTemplate({bytes.data(), bytes.size()}, host::ProgramInstance(), keys);
+        return host::detail::SoftKeysFromTemplate({bytes.data(), bytes.size()}, host::ProgramInstance(), keys);
     }
 };
 
@@ -52,7 +52,6 @@ TEST_F(HostResourcesTest, StringTableHoldsTextsWithTheirZeros) {
         const char16_t* text = OsLoadString(host::ProgramInstance(), c.id);
         ASSERT_NE(text, nullptr) << c.id;
         EXPECT_EQ(std::u16string_view(text, c.text.size()), c.text) << c.id;
-        EXPECT_EQ(host::detail::StringResourceLength(host::ProgramInstance(), c.id), c.text.size()) << c.id;
     }
     EXPECT_NE(OsLoadString(host::ProgramInstance(), 40003), nullptr);
     EXPECT_NE(OsLoadString(host::ProgramInstance(), 40004), nullptr);
@@ -64,23 +63,17 @@ TEST_F(HostResourcesTest, StringTableHoldsTextsWithTheirZeros) {
     EXPECT_EQ(OsLoadString(nullptr, 40001), nullptr);
 }
 
-TEST_F(HostResourcesTest, MalformedTemplatesMakeNoBar) {
+// The template's structure is read by the shared reader; the host adds the labels.
+TEST_F(HostResourcesTest, TemplateKeysTakeTheirLabelsFromTheTable) {
     struct Case {
         const char* name;
         Bytes bytes;
     };
     const Case cases[] = {
-        {"empty", {}},
-        {"short header", {0, 0, 1}},
-        {"no keys", LittleEndian({0, 0})},
-        {"three keys", LittleEndian({0, 3, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0xFFFE, 104, 4, 0x10, 40002, 0,
-                                     0xFFFF, 0xFFFE, 105, 4, 0x10, 40002, 0, 0xFFFF})},
-        {"short key", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0})},
-        {"count past the data", LittleEndian({0, 2, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF})},
-        {"trailing bytes", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0})},
-        {"a menu", LittleEndian({7, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF})},
-        {"a key's menu", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0})},
+        {"malformed", LittleEndian({0, 0})},
         {"label not in the table", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40005, 0, 0xFFFF})},
+        {"second label not in the table",
+         LittleEndian({0, 2, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0xFFFE, 104, 4, 0x10, 40005, 0, 0xFFFF})},
     };
     for (const Case& c : cases) {
         std::vector<host::SoftKey> keys{{1, u"kept"}};

@@ -2,7 +2,6 @@
 // default procedure, and services given handles that name no window.
 #include <algorithm>
 
-#include "platform/host/window_core.h"
 #include "platform/host/window_system.h"
 #include "tests/unit/host_fixture.h"
 
@@ -34,8 +33,10 @@ TEST_F(HostWindowsTest, HiddenAndChildWindowsGetOnlyTheirCreation) {
     Log().clear();
     const OsWindow child = Child(hidden);
     EXPECT_EQ(Sequence(), (::Sequence{{child, WM_CREATE}}));
-    EXPECT_EQ(host::detail::ParentOf(child), hidden);
-    EXPECT_EQ(host::detail::ControlIdOf(child), 7u);
+    host::WindowInfo info{};
+    ASSERT_TRUE(host::GetWindowInfo(child, &info));
+    EXPECT_EQ(info.parent, hidden);
+    EXPECT_EQ(info.id, 7u);
 
     // Shown later, the hidden window is activated then.
     Log().clear();
@@ -247,7 +248,7 @@ TEST_F(HostWindowsTest, HandlesThatNameNoWindowFailSafely) {
         EXPECT_FALSE(host::GetWindowInfo(bad, nullptr));
         host::ActivateWindow(bad);
         host::detail::NotifyParent(bad, EN_CHANGE);
-        host::detail::SetWindowData(bad, &rect);
+        host::detail::SetWindowData(bad, host::detail::Own(new OsRect{rect}));
         EXPECT_EQ(host::detail::WindowData(bad), nullptr);
         EXPECT_EQ(host::SoftKeys(bad).size(), 0u);
     }

@@ -1,11 +1,10 @@
-// The Win32 backend's own pieces, in one process under Wine: the soft-key template reader, the
-// soft-key bar stand-in (menu items, F1 and F2), the focus kept on the view on activation, and the
-// formatter's refusal of what it does not support.
+// The Win32 backend's own pieces, in one process under Wine: the soft-key bar stand-in (menu
+// items, F1 and F2), the focus kept on the view on activation, and the formatter's refusal of what
+// it does not support.
 // Usage: backend_test TOLLWICK_EXE (a Unix path: its resources are the real template and labels).
 #include <cstring>
 #include <string>
 
-#include "platform/win32/soft_key_template.h"
 #include "tests/win32/wine_check.h"
 
 namespace {
@@ -17,52 +16,6 @@ void Check(bool condition, const std::string& what) {
         std::printf("FAIL: %s\n", what.c_str());
         ++g_failures;
     }
-}
-
-void TemplateCases() {
-    const std::uint16_t ours[] = {TOLLWICK_SOFTKEY_BAR_WORDS};
-    const std::uint16_t oneKey[] = {0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF};
-    const std::uint16_t disabled[] = {0, 1, 0xFFFE, 103, 0, 0x10, 40001, 0, 0xFFFF};
-    const std::uint16_t threeKeys[] = {0, 3, 0xFFFE, 1, 4, 0x10, 1, 0, 0xFFFF, 0xFFFE, 2, 4, 0x10, 2, 0, 0xFFFF,
-                                       0xFFFE, 3, 4, 0x10, 3, 0, 0xFFFF};
-    const std::uint16_t noKeys[] = {0, 0};
-    const std::uint16_t withMenu[] = {0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 200};
-    struct Case {
-        const char* name;
-        const void* data;
-        std::size_t size;
-        bool accepted;
-        int keys;
-        std::uint16_t firstCommand;
-        bool firstEnabled;
-    };
-    const Case cases[] = {
-        {"our template", ours, sizeof ours, true, 2, CMD_REFRESH, true},
-        {"one key", oneKey, sizeof oneKey, true, 1, 103, true},
-        {"a key not enabled", disabled, sizeof disabled, true, 1, 103, false},
-        {"three keys", threeKeys, sizeof threeKeys, false, 0, 0, false},
-        {"no keys", noKeys, sizeof noKeys, false, 0, 0, false},
-        {"a key with a menu", withMenu, sizeof withMenu, false, 0, 0, false},
-        {"cut short", ours, sizeof ours - 2, false, 0, 0, false},
-        {"one byte too many", ours, sizeof ours + 1, false, 0, 0, false},
-        {"only the header's first word", ours, 2, false, 0, 0, false},
-        {"nothing", nullptr, 0, false, 0, 0, false},
-    };
-    for (const Case& c : cases) {
-        SoftKeyTemplate keys{};
-        const bool accepted = ParseSoftKeyTemplate(c.data, c.size, &keys);
-        Check(accepted == c.accepted, std::string("template, ") + c.name + ": accepted as expected");
-        if (accepted && c.accepted) {
-            Check(keys.keyCount == c.keys && keys.keys[0].command == c.firstCommand &&
-                      keys.keys[0].enabled == c.firstEnabled,
-                  std::string("template, ") + c.name + ": keys read");
-        }
-    }
-    SoftKeyTemplate keys{};
-    ParseSoftKeyTemplate(ours, sizeof ours, &keys);
-    Check(keys.keys[1].command == CMD_SPARE_KEY && keys.keys[0].labelId == STR_REFRESH &&
-              keys.keys[1].labelId == STR_SPARE_KEY,
-          "template: both keys' commands and labels");
 }
 
 // A main window with a child that takes the focus, as the application's is.
@@ -190,7 +143,6 @@ int wmain(int argc, wchar_t** argv) {
     if (resources == nullptr) {
         Fail("cannot read the resources of %s", Escaped(exe).c_str());
     }
-    TemplateCases();
     SoftKeyBarCases(ToOsInstance(resources));
     FormatterCases();
     std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
