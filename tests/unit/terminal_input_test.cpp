@@ -20,8 +20,8 @@ TEST(TerminalInput, KeysMapToSoftKeysCaretKeysAndCharacters) {
         Kind kind;
         std::uint32_t value;
     } cases[] = {
-        {true, KEY_F(1), Kind::SoftKey, 0},   {true, KEY_F(5), Kind::SoftKey, 0},
-        {true, KEY_F(2), Kind::SoftKey, 1},   {true, KEY_F(6), Kind::SoftKey, 1},
+        {true, KEY_F(1), Kind::Key, VK_F1},   {true, KEY_F(5), Kind::Key, VK_F1},
+        {true, KEY_F(2), Kind::Key, VK_F2},   {true, KEY_F(6), Kind::Key, VK_F2},
         {true, KEY_F(3), Kind::None, 0},      {true, KEY_LEFT, Kind::Key, VK_LEFT},
         {true, KEY_RIGHT, Kind::Key, VK_RIGHT}, {true, KEY_UP, Kind::Key, VK_UP},
         {true, KEY_DOWN, Kind::Key, VK_DOWN}, {true, KEY_HOME, Kind::Key, VK_HOME},
