@@ -136,7 +136,7 @@ struct TopLevelObserver {
 };
 void SetTopLevelObserver(TopLevelObserver observer);
 
-// ---- Failures, for tests ----
+// ---- Failures, for tests (failures.cpp) ----
 enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
 void InjectFailure(Failure failure, bool on = true);
 
@@ -149,8 +149,9 @@ std::string PowerSupplyDir();
 // (103 percent, say); nullptr goes back to the folder.
 void SetPowerStatusOverride(const OsPowerStatus* status);
 
-// Back to a fresh process: no windows, classes (but the system's "edit"), timers, posted messages,
-// focus, message boxes, injected failures or hooks; the real clock.
+// Back to a fresh process (window_system.cpp): no windows, classes (but the system's "edit"),
+// timers, posted messages, focus, message boxes, injected failures or hooks; the real clock.
+// Window procedures are not called; what windows own goes with them.
 void Reset();
 
 }  // namespace host
