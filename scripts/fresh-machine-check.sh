@@ -204,10 +204,10 @@ while read -r name code seconds command; do
         sed -n '/The following tests FAILED/,/^Errors while running/p' "$logs/$name.log" | sed 's/^/    /'
     fi
 done < <(cat "$logs/results" 2>/dev/null)
-[ -f "$logs/results" ] && [ "$(wc -l <"$logs/results")" -eq 2 ] || {
+if [ "$(cat "$logs/results" 2>/dev/null | wc -l)" -ne 2 ]; then
     echo "  the check stopped before both commands ran (exit code $status)"
     status=1
-}
+fi
 echo "Logs: $logs/start.log, $logs/test.log"
 [ -z "$keep" ] || echo "Root kept: $root"
 [ "$status" -eq 0 ] || exit 1
