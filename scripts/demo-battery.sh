@@ -32,4 +32,4 @@ discharge &
 discharger=$!
 trap 'kill "$discharger" 2>/dev/null || true; rm -rf "$tree"' EXIT
 
-build/host/platform/host/terminal/tollwick
+build/release/tollwick
