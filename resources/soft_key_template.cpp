@@ -38,11 +38,8 @@ bool ParseSoftKeyTemplate(const void* data, std::size_t size, SoftKeyTemplate* r
 
 int SoftKeyOfVirtualKey(std::uint32_t virtualKey) {
     switch (virtualKey) {
-    case VK_F1:
-        return 0;
-    case VK_F2:
-        return 1;
-    default:
-        return -1;
+        case VK_F1: return 0;
+        case VK_F2: return 1;
+        default: return -1;
     }
 }

@@ -78,7 +78,7 @@ Next TakeNext(OsMsg* msg) {
         state.posted.pop_front();
         break;
     case Next::Quit:
-        if (!state.posted.empty()) {  // a WM_QUIT posted as a message keeps its place in the queue
+        if (!state.posted.empty()) {  // a WM_QUIT posted as a message, in its place in the queue
             *msg = state.posted.front();
             state.posted.pop_front();
         } else {

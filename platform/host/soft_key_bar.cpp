@@ -38,8 +38,7 @@ bool PressSoftKey(int index) {
 namespace detail {
 
 // The host shows every key alike, enabled or not.
-bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance,
-                          std::vector<SoftKey>* keys) {
+bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance, std::vector<SoftKey>* keys) {
     SoftKeyTemplate parsed{};
     if (keys == nullptr || !ParseSoftKeyTemplate(bytes.data(), bytes.size(), &parsed)) {
         return false;
@@ -69,7 +68,8 @@ int OsSHCreateMenuBar(OsMenuBarInfo* info) {
     using namespace host;
     std::vector<SoftKey> keys;
     if (info == nullptr || info->cbSize != sizeof(OsMenuBarInfo) || !detail::IsLive(info->hwndParent) ||
-        detail::FailureInjected(Failure::SoftKeyBar) || !detail::SoftKeysFromTemplate(LoadRawData(info->hInstRes, info->nToolBarId), info->hInstRes, &keys)) {
+        detail::FailureInjected(Failure::SoftKeyBar) ||
+        !detail::SoftKeysFromTemplate(LoadRawData(info->hInstRes, info->nToolBarId), info->hInstRes, &keys)) {
         return 0;
     }
     detail::DropSoftKeyBar(info->hwndParent);

@@ -178,8 +178,7 @@ void StopTimers(OsWindow window);
 // ---- Soft-key bar (soft_key_bar.cpp) ----
 // The keys of a soft-key bar template with their labels from the instance's string table. False,
 // with `keys` untouched, for a malformed template or a label that is not in the table.
-bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance,
-                          std::vector<SoftKey>* keys);
+bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance, std::vector<SoftKey>* keys);
 void DropSoftKeyBar(OsWindow owner);
 
 // ---- Failures (failures.cpp) ----

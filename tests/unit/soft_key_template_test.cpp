@@ -68,8 +68,8 @@ TEST(SoftKeyTemplateTest, RefusesMalformedTemplates) {
         {"only the header's first word", {0, 0}},
         {"short header", {0, 0, 1}},
         {"no keys", LittleEndian({0, 0})},
-        {"three keys", LittleEndian({0, 3, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0xFFFE, 104, 4, 0x10, 40002, 0,
-                                     0xFFFF, 0xFFFE, 105, 4, 0x10, 40002, 0, 0xFFFF})},
+        {"three keys", LittleEndian({0,    3,     0xFFFE, 103,    4,      0x10, 40001, 0,    0xFFFF, 0xFFFE, 104,   4,
+                                     0x10, 40002, 0,      0xFFFF, 0xFFFE, 105,  4,     0x10, 40002,  0,      0xFFFF})},
         {"short key", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0})},
         {"count past the data", LittleEndian({0, 2, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF})},
         {"trailing word", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0})},
@@ -77,8 +77,8 @@ TEST(SoftKeyTemplateTest, RefusesMalformedTemplates) {
         {"one byte too many", oneByteTooMany},
         {"a menu resource", LittleEndian({7, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF})},
         {"a key's menu", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0})},
-        {"the second key's menu", LittleEndian({0, 2, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0xFFFE, 104, 4, 0x10,
-                                                40002, 0, 200})},
+        {"the second key's menu",
+         LittleEndian({0, 2, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0xFFFE, 104, 4, 0x10, 40002, 0, 200})},
     };
     for (const Case& c : cases) {
         SoftKeyTemplate keys{};
