@@ -31,8 +31,9 @@ fail() {
     exit 1
 }
 
-# battery PERCENT [STATUS] [ADAPTER_ONLINE]: one battery and an adapter.
 POWER_SUPPLY_TREE=$(dirname "${BASH_SOURCE[0]}")/../../scripts/power-supply-tree.sh
+
+# battery PERCENT [STATUS] [ADAPTER_ONLINE]: one battery and an adapter.
 battery() {
     rm -rf "${POWER:?}"/*
     "$POWER_SUPPLY_TREE" "$POWER" "$1" "${2:-Discharging}" "${3:-0}"
