@@ -64,7 +64,7 @@ struct SoftKeyBar {
 // The screen a test gets; the terminal gives the window system its own size.
 inline constexpr int DEFAULT_SCREEN_COLUMNS = 40;
 inline constexpr int DEFAULT_SCREEN_ROWS = 20;
-inline constexpr std::size_t FAILURE_KINDS = 4;
+inline constexpr std::size_t FAILURE_KINDS = static_cast<std::size_t>(Failure::SoftKeyBar) + 1;
 
 // Everything a process starts without, each part used by the file named beside it.
 struct Process {
@@ -99,7 +99,8 @@ struct Process {
     // find_window.cpp: the finder, and every handle it returned
     RemoteWindows remote;
     std::vector<OsWindow> remoteHandles;
-    // The power-supply reader's settings and the terminal front end's hooks belong here as well.
+    // Still to join: the power-supply reader's settings (power_supply.cpp, which Reset resets on its
+    // own until then) and the terminal front end's state (terminal/).
 };
 
 // Class atoms live where the platform puts them, above the predefined ones.
