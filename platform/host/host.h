@@ -137,6 +137,7 @@ struct TopLevelObserver {
 void SetTopLevelObserver(TopLevelObserver observer);
 
 // ---- Failures, for tests (failures.cpp) ----
+// SoftKeyBar stays last: the window system counts the kinds up to it.
 enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
 void InjectFailure(Failure failure, bool on = true);
 
