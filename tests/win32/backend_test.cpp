@@ -108,9 +108,7 @@ bool Click(HWND window, POINT point) {
 }
 
 // A rectangle's extent across the screen.
-std::string Span(const RECT& rect) {
-    return "x " + std::to_string(rect.left) + " to " + std::to_string(rect.right);
-}
+std::string Span(const RECT& rect) { return "x " + std::to_string(rect.left) + " to " + std::to_string(rect.right); }
 
 // Each item's place on the bar, and a click on its centre chooses it, once.
 void SoftKeyClicks(HWND window, HMENU menu) {

@@ -157,9 +157,10 @@ void PressBesideItems(const App& app, POINT point, wchar_t letter) {
     ReleaseButton(point);
     Expect(!inMenuMode, "a press beside the items is not in menu mode");
     if (!typed) {
-        Fail("with the button down beside the items, a typed key reaches the view and nothing else changes\n"
-             "  expected \"%s\"\n  actual   \"%s\"",
-             Escaped(before + letter).c_str(), Escaped(text).c_str());
+        Fail(
+            "with the button down beside the items, a typed key reaches the view and nothing else changes\n"
+            "  expected \"%s\"\n  actual   \"%s\"",
+            Escaped(before + letter).c_str(), Escaped(text).c_str());
     }
 }
 
@@ -176,12 +177,9 @@ POINT BarPoint(const App& app, BarPlace place) {
     // Inside an item's padding, which is there even around a label of no width.
     constexpr LONG inset = 3;
     switch (place) {
-    case BarPlace::LEFT_END:
-        return {client.left + inset, y};
-    case BarPlace::MIDDLE:
-        return {(client.left + client.right) / 2, y};
-    case BarPlace::RIGHT_END:
-        return {client.right - 1 - inset, y};
+        case BarPlace::LEFT_END: return {client.left + inset, y};
+        case BarPlace::MIDDLE: return {(client.left + client.right) / 2, y};
+        case BarPlace::RIGHT_END: return {client.right - 1 - inset, y};
     }
     return {};
 }
