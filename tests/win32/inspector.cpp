@@ -87,14 +87,14 @@ std::wstring ViewText(const App& app) {
 
 void ExpectText(const App& app, const std::wstring& expected, const char* what) {
     std::wstring actual;
-    if (!WaitFor([&] { return (actual = ViewText(app)) == expected; }, 5000)) {
+    if (!WaitFor([&] { return (actual = ViewText(app)) == expected; })) {
         Fail("%s\n  expected \"%s\"\n  actual   \"%s\"", what, Escaped(expected).c_str(), Escaped(actual).c_str());
     }
 }
 
 void ExpectTextStart(const App& app, const std::wstring& start, const char* what) {
     std::wstring actual;
-    if (!WaitFor([&] { return (actual = ViewText(app)).rfind(start, 0) == 0; }, 5000)) {
+    if (!WaitFor([&] { return (actual = ViewText(app)).rfind(start, 0) == 0; })) {
         Fail("%s\n  expected a start of \"%s\"\n  actual \"%s\"", what, Escaped(start).c_str(),
              Escaped(actual).c_str());
     }
@@ -152,7 +152,7 @@ void PressBesideItems(const App& app, POINT point, wchar_t letter) {
     PressButton(point);
     TypeLetter(letter);
     std::wstring text;
-    const bool typed = WaitFor([&] { return (text = ViewText(app)) == before + letter; }, 5000);
+    const bool typed = WaitFor([&] { return (text = ViewText(app)) == before + letter; });
     const bool inMenuMode = InMenuMode(app);
     ReleaseButton(point);
     Expect(!inMenuMode, "a press beside the items is not in menu mode");
