@@ -23,11 +23,7 @@ class ApplicationTest : public ::testing::Test {
 protected:
     using Step = std::function<void()>;
 
-    void SetUp() override {
-        report_view::FreshProcess();
-        Reading(0, 80);
-    }
-    void TearDown() override { host::Reset(); }
+    void SetUp() override { Reading(0, 80); }
 
     static void Reading(std::uint8_t externalPower, std::uint8_t percent) {
         report_view::Reading(externalPower, percent);
@@ -200,29 +196,39 @@ TEST_F(ApplicationTest, At103PercentThePreviousReportStaysWhole) {
          }});
 }
 
-TEST_F(ApplicationTest, FailureToMakeTheBarOrViewShowsOurBoxAndCloses) {
-    for (host::Failure failure : {host::Failure::SoftKeyBar, host::Failure::CreateEdit}) {
-        SetUp();
-        host::InjectFailure(failure);
-        EXPECT_EQ(Run({}), 0);
-        const std::vector<host::MessageBoxRecord> boxes = host::MessageBoxesShown();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(Narrow(boxes[0].caption), "Tollwick cannot start");
-        EXPECT_EQ(Narrow(boxes[0].text),
-                  "The soft keys or the report view could not be made. Tollwick will close.");
-        EXPECT_EQ(boxes[0].type, MB_ICONERROR);
-        EXPECT_EQ(MainWindow(), nullptr);
+// Each way start-up can fail ends the program with exit code 0 and no window; once the main window
+// exists, a failure to make its bar or view is told in our box.
+struct StartUpFailure {
+    const char* name;
+    host::Failure failure;
+    bool showsBox;
+};
+
+class StartUpFailureTest : public ApplicationTest, public ::testing::WithParamInterface<StartUpFailure> {};
+
+TEST_P(StartUpFailureTest, EndsWithExitCodeZeroAndNoWindow) {
+    host::InjectFailure(GetParam().failure);
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(MainWindow(), nullptr);
+    const std::vector<host::MessageBoxRecord> boxes = host::MessageBoxesShown();
+    if (!GetParam().showsBox) {
+        EXPECT_TRUE(boxes.empty());
+        return;
     }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Narrow(boxes[0].caption), "Tollwick cannot start");
+    EXPECT_EQ(Narrow(boxes[0].text), "The soft keys or the report view could not be made. Tollwick will close.");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
 }
 
-TEST_F(ApplicationTest, FailedRegistrationOrCreationEndsQuietly) {
-    for (host::Failure failure : {host::Failure::RegisterClass, host::Failure::CreateMainWindow}) {
-        SetUp();
-        host::InjectFailure(failure);
-        EXPECT_EQ(Run({}), 0);
-        EXPECT_TRUE(host::MessageBoxesShown().empty());
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Failures, StartUpFailureTest,
+                         ::testing::Values(StartUpFailure{"SoftKeyBar", host::Failure::SoftKeyBar, true},
+                                           StartUpFailure{"CreateEdit", host::Failure::CreateEdit, true},
+                                           StartUpFailure{"RegisterClass", host::Failure::RegisterClass, false},
+                                           StartUpFailure{"CreateMainWindow", host::Failure::CreateMainWindow, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+
 
 OsResult RecordingProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     static std::vector<std::uint32_t>* log = nullptr;
@@ -271,25 +277,33 @@ TEST_F(ApplicationTest, SecondStartNeverRegistersItsClass) {
     EXPECT_NE(RegisterMainWindowClass(host::ProgramInstance()), 0) << "the class was still free";
 }
 
-TEST_F(ApplicationTest, OnlyTheExactClassAndTitleCountAsARunningCopy) {
-    struct Case {
-        const char16_t* className;
-        const char16_t* title;
-    };
-    const Case cases[] = {{u"tollwick", u"Tollwick 0.6"}, {u"other", u"Tollwick 0.7"}, {u"tollwick", u"Tollwick 0.7 "}};
-    for (const Case& c : cases) {
-        SetUp();
-        std::vector<std::uint32_t> log;
-        RecordingProc(nullptr, 0, 0, reinterpret_cast<OsLParam>(&log));
-        MakeWindow(c.className, c.title);
-        bool ran = false;
-        // Where the other window took the class name, this copy can only end at registration; either way
-        // the other window is never brought forward.
-        Run({[&] { ran = true; }});
-        EXPECT_EQ(std::find(log.begin(), log.end(), WM_ACTIVATE), log.end()) << Narrow(c.title);
-        EXPECT_EQ(ran, std::u16string_view(c.className) != u"tollwick") << Narrow(c.title);
-        RecordingProc(nullptr, 0, 0, 0);
-    }
+// A window that differs in class or title from the running copy's is not brought forward.
+struct OtherWindow {
+    const char* name;
+    const char16_t* className;
+    const char16_t* title;
+};
+
+class OtherWindowTest : public ApplicationTest, public ::testing::WithParamInterface<OtherWindow> {};
+
+TEST_P(OtherWindowTest, IsNoRunningCopy) {
+    const OtherWindow& c = GetParam();
+    std::vector<std::uint32_t> log;
+    RecordingProc(nullptr, 0, 0, reinterpret_cast<OsLParam>(&log));
+    MakeWindow(c.className, c.title);
+    bool ran = false;
+    // Where the other window took the class name, this copy can only end at registration; either way
+    // the other window is never brought forward.
+    Run({[&] { ran = true; }});
+    EXPECT_EQ(std::find(log.begin(), log.end(), WM_ACTIVATE), log.end());
+    EXPECT_EQ(ran, std::u16string_view(c.className) != u"tollwick");
+    RecordingProc(nullptr, 0, 0, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlyTheExactClassAndTitle, OtherWindowTest,
+                         ::testing::Values(OtherWindow{"OlderTitle", u"tollwick", u"Tollwick 0.6"},
+                                           OtherWindow{"OtherClass", u"other", u"Tollwick 0.7"},
+                                           OtherWindow{"TitleWithASpace", u"tollwick", u"Tollwick 0.7 "}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -35,8 +35,6 @@ protected:
     OsWindow edit = nullptr;
 
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
         g_notifications.clear();
         const OsWndClass parentClass{0, RecordingParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr,
                                      nullptr, nullptr, u"edit test parent"};
@@ -47,11 +45,6 @@ protected:
         edit = MakeEdit(VIEW_STYLE, 21, 5);
         g_notifications.clear();
     }
-    void TearDown() override {
-        g_reportView = nullptr;
-        host::Reset();
-    }
-
     OsWindow MakeEdit(std::uint32_t style, int width, int height) {
         OsWindow made = OsCreateWindowEx(0, u"edit", nullptr, style, 0, 0, width, height, parent, VIEW_ID,
                                          host::ProgramInstance(), nullptr);

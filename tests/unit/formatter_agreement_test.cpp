@@ -75,12 +75,7 @@ std::vector<RealResult> ReadRealResults() {
     return results;
 }
 
-class FormatterAgreementTest : public ::testing::Test {
-protected:
-    void SetUp() override { host::Reset(); }
-};
-
-TEST_F(FormatterAgreementTest, EveryReportTextFormatsAsTheRealFormatterDoesApartFromCrLf) {
+TEST(FormatterAgreementTest, EveryReportTextFormatsAsTheRealFormatterDoesApartFromCrLf) {
     const std::vector<RealResult> results = ReadRealResults();
     ASSERT_GT(results.size(), 0u) << "no results of the real formatter to compare with";
     for (const RealResult& real : results) {

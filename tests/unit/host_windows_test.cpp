@@ -79,26 +79,30 @@ TEST_F(HostWindowsTest, CreationFailsCleanly) {
     EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(HostWindowsTest, CreateResultMinusOneOrSelfDestructionFailsTheCreation) {
-    for (const bool selfDestruct : {false, true}) {
-        SetUp();
-        React() = [&](OsWindow window, std::uint32_t message, OsWParam, OsLParam) -> std::optional<OsResult> {
-            if (message != WM_CREATE || host::detail::ParentOf(window) != nullptr) {
-                return std::nullopt;
-            }
-            Child(window);
-            if (selfDestruct) {
-                OsDestroyWindow(window);
-                return 0;
-            }
-            return -1;
-        };
-        EXPECT_EQ(TopLevel(), nullptr) << selfDestruct;
-        EXPECT_TRUE(host::Windows().empty()) << selfDestruct;
-        EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [](const auto& m) { return m.message == WM_DESTROY; }), 2)
-            << "the child and the window each go with WM_DESTROY";
-    }
+// WM_CREATE answered with -1, or the window destroyed from its own WM_CREATE (true).
+class FailedCreationTest : public HostWindowsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedCreationTest, TakesTheWindowAndItsChildren) {
+    const bool selfDestruct = GetParam();
+    React() = [&](OsWindow window, std::uint32_t message, OsWParam, OsLParam) -> std::optional<OsResult> {
+        if (message != WM_CREATE || host::detail::ParentOf(window) != nullptr) {
+            return std::nullopt;
+        }
+        Child(window);
+        if (selfDestruct) {
+            OsDestroyWindow(window);
+            return 0;
+        }
+        return -1;
+    };
+    EXPECT_EQ(TopLevel(), nullptr);
+    EXPECT_TRUE(host::Windows().empty());
+    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [](const auto& m) { return m.message == WM_DESTROY; }), 2)
+        << "the child and the window each go with WM_DESTROY";
 }
+
+INSTANTIATE_TEST_SUITE_P(CreateResultMinusOneOrSelfDestruction, FailedCreationTest, ::testing::Bool(),
+                         [](const auto& testInfo) { return std::string(testInfo.param ? "SelfDestruction" : "MinusOne"); });
 
 TEST_F(HostWindowsTest, InjectedFailures) {
     host::InjectFailure(host::Failure::CreateMainWindow);
@@ -188,29 +192,33 @@ TEST_F(HostWindowsTest, DestroyingTakesChildrenFirstAndMovesTheFocusAway) {
     EXPECT_NE(TopLevel(), window) << "handles are never reused";
 }
 
-TEST_F(HostWindowsTest, AProcedureMayDestroyItsWindowFromAnyMessage) {
-    for (const std::uint32_t trigger : {WM_DESTROY, WM_ACTIVATE, WM_SETTEXT, WM_COMMAND, WM_KILLFOCUS}) {
-        SetUp();
-        const OsWindow window = TopLevel();
-        const OsWindow child = Child(window);
-        OsSetFocus(child);
-        React() = [&](OsWindow target, std::uint32_t message, OsWParam, OsLParam) -> std::optional<OsResult> {
-            if (message == trigger) {
-                OsDestroyWindow(host::detail::TopLevelOf(target));
-                OsPostMessage(window, WM_COMMAND, 1, 0);
-            }
-            return std::nullopt;
-        };
-        OsSendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
-        OsSetWindowText(window, u"x");
-        OsPostMessage(window, WM_COMMAND, 2, 0);
-        host::PumpPending();
-        OsSetFocus(window);
-        OsDestroyWindow(window);
-        EXPECT_TRUE(host::Windows().empty()) << trigger;
-        EXPECT_EQ(host::PumpPending(), 0) << trigger;
-    }
+// A procedure may destroy its window from any message it gets.
+class DestroyedFromTest : public HostWindowsTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(DestroyedFromTest, LeavesNoWindowAndNothingToDeliver) {
+    const std::uint32_t trigger = GetParam();
+    const OsWindow window = TopLevel();
+    const OsWindow child = Child(window);
+    OsSetFocus(child);
+    React() = [&](OsWindow target, std::uint32_t message, OsWParam, OsLParam) -> std::optional<OsResult> {
+        if (message == trigger) {
+            OsDestroyWindow(host::detail::TopLevelOf(target));
+            OsPostMessage(window, WM_COMMAND, 1, 0);
+        }
+        return std::nullopt;
+    };
+    OsSendMessage(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    OsSetWindowText(window, u"x");
+    OsPostMessage(window, WM_COMMAND, 2, 0);
+    host::PumpPending();
+    OsSetFocus(window);
+    OsDestroyWindow(window);
+    EXPECT_TRUE(host::Windows().empty());
+    EXPECT_EQ(host::PumpPending(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(AnyMessage, DestroyedFromTest,
+                         ::testing::Values(WM_DESTROY, WM_ACTIVATE, WM_SETTEXT, WM_COMMAND, WM_KILLFOCUS));
 
 TEST_F(HostWindowsTest, DefaultProcedureClosesAndKeepsTheTitle) {
     const OsWindow window = TopLevel(u"first");

@@ -25,8 +25,6 @@ constexpr std::uint32_t UNKNOWN_LIFETIME = 0xFFFFFFFF;
 class PowerSupplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Reset();
-        host::detail::ResetPowerStatus();
         std::string pattern = (fs::temp_directory_path() / "tollwick-power-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -34,11 +32,7 @@ protected:
         fs::create_directories(classDir_);
         host::SetPowerSupplyDir(classDir_.string());
     }
-    void TearDown() override {
-        host::Reset();
-        host::detail::ResetPowerStatus();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
     // A supply as sysfs shows it: a device folder, linked from the class folder.
     fs::path AddSupply(const std::string& name, Attributes attributes) {

@@ -50,16 +50,7 @@ using report_view::Reading;
 
 class ReadingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
-        g_reportView = report_view::Make();
-    }
-    void TearDown() override {
-        g_reportView = nullptr;
-        g_runTallies = {};
-        host::Reset();
-    }
+    void SetUp() override { g_reportView = report_view::Make(); }
 };
 
 TEST_F(ReadingsTest, EveryReadingOnTalliesAtTheirExtremes) {
@@ -100,9 +91,6 @@ TEST_F(ReadingsTest, EveryReadingOnTalliesAtTheirExtremes) {
 // A year of minute ticks through the whole application, with a battery that discharges, charges and
 // reads unknown in turn.
 TEST(LongRun, AYearOfMinuteTicks) {
-    host::Reset();
-    host::UseVirtualClock();
-    g_runTallies = {};
     constexpr int YEAR = 365 * 24 * 60;
     int minute = 0;
     int malformed = 0;
@@ -146,9 +134,6 @@ TEST(LongRun, AYearOfMinuteTicks) {
     EXPECT_LE(g_runTallies.chargingMinutes, g_runTallies.minutesRunning);
     // Heap in use stays flat once running (mallinfo2 reads 0 under the sanitizers, which check leaks).
     EXPECT_LE(heapAtEnd, heapAtStart + 4096);
-    g_reportView = nullptr;
-    g_runTallies = {};
-    host::Reset();
 }
 
 }  // namespace

@@ -18,15 +18,8 @@ constexpr char CLOSING_NOTE[] =
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
-        g_runTallies = {};
         g_reportView = report_view::Make();
         ASSERT_NE(g_reportView, nullptr);
-    }
-    void TearDown() override {
-        g_reportView = nullptr;
-        host::Reset();
     }
 
     static void Reading(std::uint8_t externalPower, std::uint8_t percent) {

@@ -257,11 +257,7 @@ TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
 // The same picture from the application itself, on the host window system in virtual time.
 class TerminalSnapshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        report_view::FreshProcess();
-        host::SetScreenSize(50, 16);
-    }
-    void TearDown() override { host::Reset(); }
+    void SetUp() override { host::SetScreenSize(50, 16); }
 
     // Runs the application until it first falls idle, and returns the screen it shows then.
     static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, bool* noBattery) {
