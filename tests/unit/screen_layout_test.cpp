@@ -1,61 +1,25 @@
 // The terminal's picture, composed apart from any terminal: the title line, the report view with
-// its scroll bar and caret, the soft-key bar, the message box, and screens of any size. Then the
-// same picture from the running application on the host window system.
+// its scroll bar and caret, the soft-key bar, the message box, and screens of any size.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "estimate/report.h"
-#include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
-#include "platform/host/terminal/snapshot.h"
-#include "shell/main_window.h"
-#include "tests/report_view.h"
+#include "tests/unit/grid_text.h"
 #include "tests/unit/test_text.h"
 
 namespace {
 
 using terminal::ComposeScreen;
+
 using terminal::Grid;
+
 using terminal::ScreenModel;
 
-// A row as UTF-8-free text: the drawing characters become letters that read in a failure message.
-std::string Row(const Grid& grid, int row) {
-    std::string text;
-    for (int column = 0; column < grid.columns; ++column) {
-        switch (const char32_t ch = grid.At(row, column).ch) {
-            case U'\u25B2': text += '^'; break;
-            case U'\u25BC': text += 'v'; break;
-            case U'\u2591': text += ':'; break;
-            case U'\u2588': text += '#'; break;
-            case U'\u2500': text += '-'; break;
-            case U'\u2502': text += '|'; break;
-            case U'\u250C':
-            case U'\u2510':
-            case U'\u2514':
-            case U'\u2518': text += '+'; break;
-            default: text += ch < 0x80 ? static_cast<char>(ch) : '?';
-        }
-    }
-    return text;
-}
-
-std::vector<std::string> Rows(const Grid& grid) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < grid.rows; ++row) {
-        rows.push_back(Row(grid, row));
-    }
-    return rows;
-}
-
-std::string Column(const Grid& grid, int column, int fromRow, int toRow) {
-    std::string text;
-    for (int row = fromRow; row <= toRow; ++row) {
-        text += Row(grid, row)[static_cast<std::size_t>(column)];
-    }
-    return text;
-}
+using grid_text::Column;
+using grid_text::Row;
+using grid_text::Rows;
 
 // The main window on a 30 x 8 screen: the view fills the client area (rows 1 to 6).
 ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 80%", u" start level : 3%"}) {
@@ -75,7 +39,7 @@ ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 8
     return model;
 }
 
-TEST(TerminalScreen, MainWindowFillsTheScreen) {
+TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     const std::vector<std::string> expected = {
         " Tollwick 0.7                 ",
@@ -93,7 +57,7 @@ TEST(TerminalScreen, MainWindowFillsTheScreen) {
     EXPECT_EQ(grid.cursorRow, -1) << "no caret while the view lacks the focus";
 }
 
-TEST(TerminalScreen, SoftKeyLabelsAreWhereClicksPressThem) {
+TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     EXPECT_TRUE(grid.leftKey.Contains(0));
     EXPECT_TRUE(grid.leftKey.Contains(13));   // the hint's last letter
@@ -110,14 +74,14 @@ TEST(TerminalScreen, SoftKeyLabelsAreWhereClicksPressThem) {
     EXPECT_TRUE(narrow.rightKey.Contains(12));
 }
 
-TEST(TerminalScreen, TitleSaysWhenNoBatteryIsFound) {
+TEST(ScreenLayoutTest, TitleSaysWhenNoBatteryIsFound) {
     ScreenModel model = MainWindow({});
     model.noBattery = true;
     EXPECT_EQ(Row(ComposeScreen(model, 40, 8), 0), " Tollwick 0.7          no battery found ");
     EXPECT_EQ(Row(ComposeScreen(model, 20, 8), 0), " Tollwick 0.7       ") << "the title goes first";
 }
 
-TEST(TerminalScreen, ScrollBarShowsWhereTheViewIs) {
+TEST(ScreenLayoutTest, ScrollBarShowsWhereTheViewIs) {
     struct Case {
         int lineCount, firstVisible;
         const char* bar;  // top to bottom
@@ -139,7 +103,7 @@ TEST(TerminalScreen, ScrollBarShowsWhereTheViewIs) {
     }
 }
 
-TEST(TerminalScreen, CaretShowsOnlyInAFocusedViewAndInView) {
+TEST(ScreenLayoutTest, CaretShowsOnlyInAFocusedViewAndInView) {
     struct Case {
         bool focused, boxUp;
         int firstVisible, caretLine, caretColumn;
@@ -168,7 +132,7 @@ TEST(TerminalScreen, CaretShowsOnlyInAFocusedViewAndInView) {
     }
 }
 
-TEST(TerminalScreen, TextIsShownCellByCell) {
+TEST(ScreenLayoutTest, TextIsShownCellByCell) {
     ScreenModel model = MainWindow({u"a\tb\u00e9c", u"\U0001F600x", u"\xD800y"});
     const Grid grid = ComposeScreen(model, 30, 8);
     EXPECT_EQ(grid.At(1, 1).ch, U'?') << "a control character";
@@ -178,7 +142,7 @@ TEST(TerminalScreen, TextIsShownCellByCell) {
     EXPECT_EQ(grid.At(3, 0).ch, U'\uFFFD') << "a lone surrogate";
 }
 
-TEST(TerminalScreen, ViewKeepsItsSizeOnAResizedScreen) {
+TEST(ScreenLayoutTest, ViewKeepsItsSizeOnAResizedScreen) {
     // Made on 30 x 8, shown on a smaller and on a larger screen.
     ScreenModel model = MainWindow({u"0123456789012345678901234567", u"two", u"three", u"four", u"five", u"six"});
     const Grid small = ComposeScreen(model, 20, 5);
@@ -195,7 +159,7 @@ TEST(TerminalScreen, ViewKeepsItsSizeOnAResizedScreen) {
     EXPECT_EQ(Row(large, 9), " Refresh F1/F5                  F2/F6   ");
 }
 
-TEST(TerminalScreen, TooSmallScreensShowWhatFits) {
+TEST(ScreenLayoutTest, TooSmallScreensShowWhatFits) {
     ScreenModel model = MainWindow();
     model.view.focused = true;
     model.box = {true, u"Tollwick cannot start", u"The soft keys could not be made."};
@@ -211,7 +175,7 @@ TEST(TerminalScreen, TooSmallScreensShowWhatFits) {
     EXPECT_EQ(Rows(ComposeScreen(model, 6, 2)), (std::vector<std::string>{" Tollw", " Refre"}));
 }
 
-TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
+TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {
     ScreenModel model = MainWindow();
     model.box = {true, u"Tollwick cannot start",
                  u"The soft keys or the report view could not be made. Tollwick will close."};
@@ -235,7 +199,7 @@ TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
     EXPECT_EQ(grid.At(2, 1).ch, U's') << "the window shows around the box";
 }
 
-TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
+TEST(ScreenLayoutTest, WrapBreaksAtSpacesOrHard) {
     struct Case {
         std::u16string text;
         int width;
@@ -252,67 +216,6 @@ TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
     for (const Case& c : cases) {
         EXPECT_EQ(terminal::WrapText(c.text, c.width), c.lines) << Narrow(c.text) << " at " << c.width;
     }
-}
-
-// The same picture from the application itself, on the host window system in virtual time.
-class TerminalSnapshotTest : public ::testing::Test {
-protected:
-    void SetUp() override { host::SetScreenSize(50, 16); }
-
-    // Runs the application until it first falls idle, and returns the screen it shows then.
-    static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, bool* noBattery) {
-        OsPowerStatus status{};
-        status.ACLineStatus = externalPower;
-        status.BatteryLifePercent = percent;
-        host::SetPowerStatusOverride(&status);
-        Grid grid(0, 0);
-        host::SetIdleWait([&](host::Millis) {
-            const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
-            if (grid.rows == 0) {
-                ScreenModel model = terminal::SnapshotWindows(main);
-                model.noBattery = *noBattery = terminal::NoBatteryFound();
-                grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
-            }
-            OsPostMessage(main, WM_CLOSE, 0, 0);
-        });
-        EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
-        return grid;
-    }
-};
-
-TEST_F(TerminalSnapshotTest, ShowsTheFirstReport) {
-    bool noBattery = true;
-    const Grid grid = FirstScreen(0, 80, &noBattery);
-    const std::vector<std::string> expected = {
-        " Tollwick 0.7                                     ",
-        " battery level : 80%                             ^",
-        " start level : 3%                                :",
-        " time running: 0h:0m                             :",
-        " time left: 31h:40m                              :",
-        " talk time left: 2h:18m                          :",
-        "                                                 :",
-        " this is an estimate on how                      :",
-        " long your battery will last                     :",
-        " in your smartphone                              :",
-        " Tollwick 0.7, made with care by its developers  :",
-        "                                                 :",
-        "                                                 :",
-        "                                                 :",
-        "                                                 v",
-        " Refresh F1/F5                            F2/F6   ",
-    };
-    EXPECT_EQ(Rows(grid), expected);
-    EXPECT_FALSE(noBattery);
-    EXPECT_EQ(grid.cursorRow, 10) << "the view has the focus: the caret is after the report";
-    EXPECT_EQ(grid.cursorColumn, 47);
-}
-
-TEST_F(TerminalSnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
-    bool noBattery = false;
-    const Grid grid = FirstScreen(1, 255, &noBattery);
-    EXPECT_TRUE(noBattery);
-    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7                    no battery found ");
-    EXPECT_EQ(Row(grid, 1), "                                                 ^");
 }
 
 }  // namespace

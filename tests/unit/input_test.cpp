@@ -1,19 +1,18 @@
-// Keys and clicks from the terminal as the window system gets them, and the clock that lets a
-// minute last less for demonstrations and tests.
+// Keys and clicks from the terminal as the window system gets them.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
 #include "platform/host/terminal/input.h"
-#include "platform/host/terminal/minute_clock.h"
 #include "resources/resources.h"
 #include "tests/unit/host_fixture.h"
 
 namespace {
 
 using terminal::InputAction;
+
 using Kind = InputAction::Kind;
 
-TEST(TerminalInput, KeysMapToSoftKeysCaretKeysAndCharacters) {
+TEST(InputTest, KeysMapToSoftKeysCaretKeysAndCharacters) {
     struct Case {
         bool isKeyCode;
         std::uint32_t key;
@@ -42,7 +41,7 @@ TEST(TerminalInput, KeysMapToSoftKeysCaretKeysAndCharacters) {
     }
 }
 
-class TerminalDeliveryTest : public HostTest {
+class InputDeliveryTest : public HostTest {
 protected:
     // A top-level window with the soft-key bar, as the main window has it; the screen as drawn.
     void SetUp() override {
@@ -84,7 +83,7 @@ protected:
     terminal::Grid grid_{0, 0};
 };
 
-TEST_F(TerminalDeliveryTest, SoftKeysAndClicksOnTheirLabelsSendTheirCommands) {
+TEST_F(InputDeliveryTest, SoftKeysAndClicksOnTheirLabelsSendTheirCommands) {
     terminal::Deliver(terminal::MapKey(true, KEY_F(5)), grid_);
     terminal::Deliver(terminal::MapKey(true, KEY_F(6)), grid_);
     terminal::Deliver({Kind::Click, 0, 9, 3}, grid_);   // on "Refresh"
@@ -94,7 +93,7 @@ TEST_F(TerminalDeliveryTest, SoftKeysAndClicksOnTheirLabelsSendTheirCommands) {
     EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{CMD_REFRESH, CMD_SPARE_KEY, CMD_REFRESH, CMD_SPARE_KEY}));
 }
 
-TEST_F(TerminalDeliveryTest, TypedCharactersReachTheFocusWindow) {
+TEST_F(InputDeliveryTest, TypedCharactersReachTheFocusWindow) {
     terminal::Deliver(terminal::MapKey(false, 'x'), grid_);
     terminal::Deliver(terminal::MapKey(false, 0x1F600), grid_);
     host::PumpPending();
@@ -105,60 +104,6 @@ TEST_F(TerminalDeliveryTest, TypedCharactersReachTheFocusWindow) {
         }
     }
     EXPECT_EQ(typed, u"x\U0001F600") << "beyond the 16-bit range as a surrogate pair";
-}
-
-TEST(MinuteClock, SettingTakesWholeMillisecondsInRange) {
-    struct Case {
-        const char* text;
-        bool valid;
-        host::Millis minute;
-    } cases[] = {
-        {nullptr, true, 60000}, {"", true, 60000},   {"1000", true, 1000},  {"1", true, 1},
-        {"3600000", true, 3600000}, {"0", false, 0}, {"-5", false, 0},      {"3600001", false, 0},
-        {"10ms", false, 0},     {" 100", false, 0},  {"1e3", false, 0},     {"99999999999999999999", false, 0},
-    };
-    for (const Case& c : cases) {
-        host::Millis minute = -1;
-        std::string error;
-        EXPECT_EQ(terminal::ParseMinuteLength(c.text, &minute, &error), c.valid) << (c.text ? c.text : "(unset)");
-        if (c.valid) {
-            EXPECT_EQ(minute, c.minute);
-        } else {
-            EXPECT_NE(error.find("TOLLWICK_MINUTE_MS"), std::string::npos) << error;
-        }
-    }
-}
-
-TEST(MinuteClock, SpansScaleWithoutEndingAWaitEarly) {
-    EXPECT_EQ(terminal::RealSpan(60000, 60000), 60000);
-    EXPECT_EQ(terminal::RealSpan(60000, 1000), 1000);
-    EXPECT_EQ(terminal::RealSpan(1, 1000), 1) << "rounded up";
-    EXPECT_EQ(terminal::RealSpan(61, 1000), 2);
-    EXPECT_EQ(terminal::RealSpan(0, 1000), 0);
-    EXPECT_EQ(terminal::RealSpan(-5, 1000), 0);
-    EXPECT_EQ(terminal::ClockSpan(1000, 1000), 60000);
-    EXPECT_EQ(terminal::ClockSpan(1, 7), 8571) << "rounded down";
-    EXPECT_EQ(terminal::ClockSpan(-1, 1000), 0);
-    EXPECT_EQ(terminal::ClockSpan(std::int64_t{1} << 40, 1), (std::int64_t{1} << 40) * 60000) << "a long run";
-}
-
-class MinuteClockTest : public HostTest {};
-
-TEST_F(MinuteClockTest, FollowsTheRealTimeAtItsPace) {
-    terminal::MinuteClock clock(1000);
-    clock.Start(5000);
-    const host::Millis start = host::Now();
-    EXPECT_EQ(clock.RealWaitUntil(start + 60000), 1000);
-    EXPECT_EQ(clock.RealWaitUntil(host::NO_DEADLINE), -1);
-    clock.CatchUp(5500);
-    EXPECT_EQ(host::Now(), start + 30000);
-    clock.CatchUp(5400);
-    EXPECT_EQ(host::Now(), start + 30000) << "never back";
-    clock.Reach(start + 60000);
-    EXPECT_EQ(host::Now(), start + 60000) << "a wait that timed out has reached its deadline";
-    clock.CatchUp(6000);
-    EXPECT_EQ(host::Now(), start + 60000);
-    EXPECT_EQ(clock.RealWaitUntil(start + 50000), 0) << "already due";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Windows of the host window system: classes, the creation messages, rectangles, destruction, the
-// default procedure, and services given handles that name no window.
+// Windows of the host window system: the creation messages, rectangles, destruction, and services
+// given handles that name no window.
 #include <algorithm>
 
 #include "platform/host/window_core.h"
@@ -10,9 +10,9 @@ namespace {
 
 using Sequence = std::vector<std::pair<OsWindow, std::uint32_t>>;
 
-class HostWindowsTest : public HostTest {};
+class WindowsTest : public HostTest {};
 
-TEST_F(HostWindowsTest, VisibleTopLevelWindowIsCreatedShownActivatedAndFocused) {
+TEST_F(WindowsTest, VisibleTopLevelWindowIsCreatedShownActivatedAndFocused) {
     const OsWindow window = TopLevel();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Sequence(), (::Sequence{{window, WM_CREATE},
@@ -26,7 +26,7 @@ TEST_F(HostWindowsTest, VisibleTopLevelWindowIsCreatedShownActivatedAndFocused) 
     EXPECT_EQ(host::FocusWindow(), window);
 }
 
-TEST_F(HostWindowsTest, HiddenAndChildWindowsGetOnlyTheirCreation) {
+TEST_F(WindowsTest, HiddenAndChildWindowsGetOnlyTheirCreation) {
     const OsWindow hidden = TopLevel(u"hidden", 0);
     EXPECT_EQ(Sequence(), (::Sequence{{hidden, WM_CREATE}}));
     EXPECT_EQ(host::ActiveWindow(), nullptr);
@@ -44,7 +44,7 @@ TEST_F(HostWindowsTest, HiddenAndChildWindowsGetOnlyTheirCreation) {
     EXPECT_EQ(OsShowWindow(hidden, SW_SHOWDEFAULT), 1);
 }
 
-TEST_F(HostWindowsTest, FocusTakenDuringActivationStaysWhereTheProcedurePutIt) {
+TEST_F(WindowsTest, FocusTakenDuringActivationStaysWhereTheProcedurePutIt) {
     OsWindow child = nullptr;
     React() = [&](OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam) -> std::optional<OsResult> {
         if (message == WM_CREATE && host::detail::ParentOf(window) == nullptr) {
@@ -60,7 +60,7 @@ TEST_F(HostWindowsTest, FocusTakenDuringActivationStaysWhereTheProcedurePutIt) {
     EXPECT_EQ(std::count(sequence.begin(), sequence.end(), std::pair{window, WM_SETFOCUS}), 0);
 }
 
-TEST_F(HostWindowsTest, CreationFailsCleanly) {
+TEST_F(WindowsTest, CreationFailsCleanly) {
     struct Case {
         const char* name;
         std::function<OsWindow()> create;
@@ -80,7 +80,7 @@ TEST_F(HostWindowsTest, CreationFailsCleanly) {
 }
 
 // WM_CREATE answered with -1, or the window destroyed from its own WM_CREATE (true).
-class FailedCreationTest : public HostWindowsTest, public ::testing::WithParamInterface<bool> {};
+class FailedCreationTest : public WindowsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FailedCreationTest, TakesTheWindowAndItsChildren) {
     const bool selfDestruct = GetParam();
@@ -104,42 +104,7 @@ TEST_P(FailedCreationTest, TakesTheWindowAndItsChildren) {
 INSTANTIATE_TEST_SUITE_P(CreateResultMinusOneOrSelfDestruction, FailedCreationTest, ::testing::Bool(),
                          [](const auto& testInfo) { return std::string(testInfo.param ? "SelfDestruction" : "MinusOne"); });
 
-TEST_F(HostWindowsTest, InjectedFailures) {
-    host::InjectFailure(host::Failure::CreateMainWindow);
-    EXPECT_EQ(TopLevel(), nullptr);
-    host::InjectFailure(host::Failure::CreateMainWindow, false);
-    const OsWindow window = TopLevel();
-    ASSERT_NE(window, nullptr);
-
-    host::InjectFailure(host::Failure::CreateEdit);
-    EXPECT_NE(Child(window), nullptr) << "only edit windows fail";
-    EXPECT_EQ(OsCreateWindowEx(0, u"EDIT", nullptr, WS_CHILD, 0, 0, 5, 5, window, 1, nullptr, nullptr), nullptr);
-    host::InjectFailure(host::Failure::CreateEdit, false);
-    EXPECT_NE(OsCreateWindowEx(0, u"EDIT", nullptr, WS_CHILD, 0, 0, 5, 5, window, 1, nullptr, nullptr), nullptr);
-
-    host::InjectFailure(host::Failure::RegisterClass);
-    const OsWndClass other{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"other"};
-    EXPECT_EQ(OsRegisterClass(&other), 0);
-}
-
-TEST_F(HostWindowsTest, ClassesAreFoundIgnoringCaseAndRegisteredOnce) {
-    const OsWndClass same{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"HOST Test"};
-    const OsWndClass edit{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"Edit"};
-    const OsWndClass unnamed{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    const OsWndClass noProcedure{0, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"x"};
-    for (const OsWndClass* bad : {&same, &edit, &unnamed, &noProcedure, static_cast<const OsWndClass*>(nullptr)}) {
-        EXPECT_EQ(OsRegisterClass(bad), 0);
-    }
-    const OsWndClass fresh{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"fresh"};
-    EXPECT_GE(OsRegisterClass(&fresh), 0xC000);
-    const OsWindow window = OsCreateWindowEx(0, u"FRESH", u"t", 0, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr);
-    host::WindowInfo info{};
-    ASSERT_TRUE(host::GetWindowInfo(window, &info));
-    EXPECT_EQ(info.className, u"fresh");
-    EXPECT_NE(OsGetStockObject(WHITE_BRUSH), nullptr);
-}
-
-TEST_F(HostWindowsTest, RectanglesInCells) {
+TEST_F(WindowsTest, RectanglesInCells) {
     struct Case {
         int columns, rows;
         OsRect client;
@@ -169,7 +134,7 @@ TEST_F(HostWindowsTest, RectanglesInCells) {
     }
 }
 
-TEST_F(HostWindowsTest, DestroyingTakesChildrenFirstAndMovesTheFocusAway) {
+TEST_F(WindowsTest, DestroyingTakesChildrenFirstAndMovesTheFocusAway) {
     const OsWindow window = TopLevel();
     const OsWindow child = Child(window);
     const OsWindow grandchild = Child(child);
@@ -193,7 +158,7 @@ TEST_F(HostWindowsTest, DestroyingTakesChildrenFirstAndMovesTheFocusAway) {
 }
 
 // A procedure may destroy its window from any message it gets.
-class DestroyedFromTest : public HostWindowsTest, public ::testing::WithParamInterface<std::uint32_t> {};
+class DestroyedFromTest : public WindowsTest, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(DestroyedFromTest, LeavesNoWindowAndNothingToDeliver) {
     const std::uint32_t trigger = GetParam();
@@ -220,21 +185,7 @@ TEST_P(DestroyedFromTest, LeavesNoWindowAndNothingToDeliver) {
 INSTANTIATE_TEST_SUITE_P(AnyMessage, DestroyedFromTest,
                          ::testing::Values(WM_DESTROY, WM_ACTIVATE, WM_SETTEXT, WM_COMMAND, WM_KILLFOCUS));
 
-TEST_F(HostWindowsTest, DefaultProcedureClosesAndKeepsTheTitle) {
-    const OsWindow window = TopLevel(u"first");
-    EXPECT_EQ(OsGetWindowTextLength(window), 5);
-    EXPECT_EQ(OsSetWindowText(window, u"second"), 1);
-    EXPECT_EQ(host::WindowText(window), u"second");
-    char16_t small[4] = {};
-    EXPECT_EQ(OsSendMessage(window, WM_GETTEXT, 4, reinterpret_cast<OsLParam>(small)), 3);
-    EXPECT_EQ(std::u16string(small), u"sec");
-    EXPECT_EQ(OsSendMessage(window, WM_GETTEXT, 0, reinterpret_cast<OsLParam>(small)), 0);
-    EXPECT_EQ(OsDefWindowProc(window, WM_COMMAND, 103, 0), 0);
-    EXPECT_EQ(OsSendMessage(window, WM_CLOSE, 0, 0), 0);
-    EXPECT_FALSE(host::IsWindow(window));
-}
-
-TEST_F(HostWindowsTest, HandlesThatNameNoWindowFailSafely) {
+TEST_F(WindowsTest, HandlesThatNameNoWindowFailSafely) {
     const OsWindow gone = TopLevel();
     OsDestroyWindow(gone);
     const auto odd = reinterpret_cast<OsWindow>(std::uintptr_t{0x12345});
