@@ -1,7 +1,7 @@
 // The whole application on the host window system, in virtual time: start-up and its failures, the
 // loop's end, long runs of minute ticks, and the single-instance rule.
-#include <algorithm>
 #include <malloc.h>
+#include <algorithm>
 
 #include "tests/unit/application_fixture.h"
 #include "tests/unit/report_shape.h"
@@ -66,7 +66,10 @@ TEST_F(ApplicationTest, AYearOfMinuteTicks) {
         }
         // The view holds the report of the reading set at the last idle; a skipped one left it as it was.
         if (minute % 997 == 0 && lastPower >= 0) {
-            malformed += report_shape::IsWellFormed(Narrow(host::WindowText(g_reportView)), static_cast<std::uint8_t>(lastPower)) ? 0 : 1;
+            malformed +=
+                report_shape::IsWellFormed(Narrow(host::WindowText(g_reportView)), static_cast<std::uint8_t>(lastPower))
+                    ? 0
+                    : 1;
         }
         // A 14-hour cycle: 10 hours discharging from 100 to 5 percent, 3 hours charging, 1 hour unknown.
         const int inCycle = minute % (14 * 60);

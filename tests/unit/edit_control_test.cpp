@@ -36,8 +36,9 @@ protected:
 
     void SetUp() override {
         g_notifications.clear();
-        const OsWndClass parentClass{0, RecordingParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr,
-                                     nullptr, nullptr, u"edit test parent"};
+        const OsWndClass parentClass{
+            0,       RecordingParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr, nullptr,
+            nullptr, u"edit test parent"};
         ASSERT_NE(OsRegisterClass(&parentClass), 0);
         parent = OsCreateWindowEx(0, u"edit test parent", u"Parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);

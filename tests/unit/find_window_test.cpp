@@ -34,11 +34,16 @@ TEST_F(FindWindowTest, FindWindowMatchesWholeStringsIgnoringCase) {
         bool found;
     };
     const Case cases[] = {
-        {u"host test", u"Tollwick 0.7", true},  {u"HOST TEST", u"tollwick 0.7", true},
-        {u"host test", u"Tollwick 0.7 ", false}, {u"host test", u"Tollwick", false},
-        {u"host", u"Tollwick 0.7", false},      {u"host test ", u"Tollwick 0.7", false},
-        {u"Tollwick 0.7", u"host test", false}, {u"host test", u"child", false},
-        {nullptr, u"TOLLWICK 0.7", true},       {u"Host Test", nullptr, true},
+        {u"host test", u"Tollwick 0.7", true},
+        {u"HOST TEST", u"tollwick 0.7", true},
+        {u"host test", u"Tollwick 0.7 ", false},
+        {u"host test", u"Tollwick", false},
+        {u"host", u"Tollwick 0.7", false},
+        {u"host test ", u"Tollwick 0.7", false},
+        {u"Tollwick 0.7", u"host test", false},
+        {u"host test", u"child", false},
+        {nullptr, u"TOLLWICK 0.7", true},
+        {u"Host Test", nullptr, true},
         {u"edit", nullptr, false},
     };
     for (const Case& c : cases) {

@@ -58,12 +58,9 @@ TEST_F(FocusTest, DefaultActivationFocusesTheWindowUnlessTheFocusIsInside) {
         OsWParam wParam;
         OsWindow focusAfter;
     };
-    const Case cases[] = {{child, WA_ACTIVE, child},
-                          {window, WA_ACTIVE, window},
-                          {nullptr, WA_ACTIVE, window},
-                          {nullptr, MakeWParam(WA_ACTIVE, 1), window},
-                          {nullptr, WA_INACTIVE, nullptr},
-                          {nullptr, MakeWParam(WA_INACTIVE, 1), nullptr}};
+    const Case cases[] = {{child, WA_ACTIVE, child},       {window, WA_ACTIVE, window},
+                          {nullptr, WA_ACTIVE, window},    {nullptr, MakeWParam(WA_ACTIVE, 1), window},
+                          {nullptr, WA_INACTIVE, nullptr}, {nullptr, MakeWParam(WA_INACTIVE, 1), nullptr}};
     for (const Case& c : cases) {
         OsSetFocus(c.focusBefore);
         EXPECT_EQ(OsDefWindowProc(window, WM_ACTIVATE, c.wParam, 0), 0);

@@ -77,8 +77,8 @@ std::u16string WithoutCarriageReturns(std::u16string text) {
 }
 
 std::vector<RealResult> ReadRealResults() {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "win32" /
-                      "format_message_results.txt";
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "win32" / "format_message_results.txt";
     std::ifstream file(path);
     std::vector<RealResult> results;
     std::string line;
@@ -129,11 +129,11 @@ TEST(FormatterTest, InsertsAsThePlatformWritesThem) {
         {TEXT_LEVEL, 2147483647, " level : 2147483647%\n "},
         {TEXT_STANDBY_MINUTES, -36, ":-36m\n "},
         {TEXT_TIME_RUNNING, 0, "time running: 0h"},
-        {u"%1!d!", static_cast<std::intptr_t>(0x100000005LL), "5"},   // the low 32 bits only
-        {u"%1!d!", static_cast<std::intptr_t>(0xFFFFFFFFLL), "-1"},   // ... read as signed
+        {u"%1!d!", static_cast<std::intptr_t>(0x100000005LL), "5"},  // the low 32 bits only
+        {u"%1!d!", static_cast<std::intptr_t>(0xFFFFFFFFLL), "-1"},  // ... read as signed
         {u"%1!d!%1!d!", 7, "77"},
         {u"%%%1!d!%%", 3, "%3%"},
-        {u"%%1!d!", 3, "%1!d!"},  // an escaped percent does not start an insert
+        {u"%%1!d!", 3, "%1!d!"},             // an escaped percent does not start an insert
         {u"a\nb\r\nc\r", 0, "a\nb\r\nc\r"},  // line breaks copied as they stand
     };
     for (const Case& c : cases) {
@@ -218,7 +218,7 @@ TEST(FormatterTest, RefusedCalls) {
     EXPECT_EQ(OsFormatMessage(FORMAT_MESSAGE_FROM_STRING, nullptr, buffer, 8, &argument), 0u);
     EXPECT_EQ(buffer[0], u'\0');
     EXPECT_EQ(OsFormatMessage(FORMAT_MESSAGE_FROM_STRING, u"x", nullptr, 8, &argument), 0u);
-    EXPECT_EQ(Format(u"x", 8, &argument, 0).result, 0u);                              // not from a string
+    EXPECT_EQ(Format(u"x", 8, &argument, 0).result, 0u);                                   // not from a string
     EXPECT_EQ(Format(u"x", 8, &argument, FORMAT_MESSAGE_FROM_STRING | 0x100).result, 0u);  // unknown flag
     EXPECT_EQ(Format(u"x", 8, &argument, FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY).result, 1u);
 }

@@ -53,8 +53,8 @@ protected:
     }
 
     static OsWindow TopLevel(const char16_t* title = u"top", std::uint32_t style = WS_VISIBLE) {
-        return OsCreateWindowEx(0, TEST_CLASS, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
+        return OsCreateWindowEx(0, TEST_CLASS, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                nullptr, 0, host::ProgramInstance(), nullptr);
     }
     static OsWindow Child(OsWindow parent, std::uintptr_t id = 7) {
         return OsCreateWindowEx(0, TEST_CLASS, u"child", WS_CHILD | WS_VISIBLE, 1, 2, 10, 5, parent, id,

@@ -21,11 +21,11 @@ TEST_F(KeyboardTest, PressedKeysReachTheFocusInOrderWithTheirCharacters) {
         got.emplace_back(logged.message, logged.wParam);
     }
     EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, OsWParam>>{{WM_KEYDOWN, 'H'},
-                                                                     {WM_CHAR, u'h'},
-                                                                     {WM_KEYDOWN, VK_LEFT},
-                                                                     {WM_CHAR, u'%'},
-                                                                     {WM_KEYDOWN, VK_RETURN},
-                                                                     {WM_CHAR, 13}}));
+                                                                    {WM_CHAR, u'h'},
+                                                                    {WM_KEYDOWN, VK_LEFT},
+                                                                    {WM_CHAR, u'%'},
+                                                                    {WM_KEYDOWN, VK_RETURN},
+                                                                    {WM_CHAR, 13}}));
 }
 
 }  // namespace

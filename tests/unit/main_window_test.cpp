@@ -92,8 +92,7 @@ TEST_F(MainWindowTest, TypedTextIsWipedByTheNextReport) {
              host::TypeChar(u'Q');
              host::TypeChar(u'Z');
          },
-         [] { EXPECT_NE(ViewText().find("QZ"), std::string::npos) << ViewText(); },
-         [] { host::AdvanceClock(MINUTE); },
+         [] { EXPECT_NE(ViewText().find("QZ"), std::string::npos) << ViewText(); }, [] { host::AdvanceClock(MINUTE); },
          [&] {
              EXPECT_EQ(ViewText().find("QZ"), std::string::npos);
              EXPECT_NE(ViewText().find(" time running: 0h:1m\n"), std::string::npos);

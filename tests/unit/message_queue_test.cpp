@@ -97,9 +97,8 @@ TEST_F(MessageQueueTest, TranslationMakesCharactersOfKeys) {
         std::uint32_t key;
         char16_t character;  // 0: none
     };
-    const Case cases[] = {{'A', u'a'},   {'Z', u'z'},         {'0', u'0'},     {'9', u'9'},  {' ', u' '},
-                          {VK_BACK, 8},  {VK_RETURN, 13},     {VK_LEFT, 0},    {VK_F1, 0},   {VK_DELETE, 0},
-                          {VK_HOME, 0},  {'a', 0}};
+    const Case cases[] = {{'A', u'a'},     {'Z', u'z'},  {'0', u'0'}, {'9', u'9'},    {' ', u' '},  {VK_BACK, 8},
+                          {VK_RETURN, 13}, {VK_LEFT, 0}, {VK_F1, 0},  {VK_DELETE, 0}, {VK_HOME, 0}, {'a', 0}};
     const OsWindow window = TopLevel();
     for (const Case& c : cases) {
         const OsMsg key{window, WM_KEYDOWN, c.key, 1, 0};

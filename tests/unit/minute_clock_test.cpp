@@ -13,9 +13,9 @@ TEST(MinuteClock, SettingTakesWholeMillisecondsInRange) {
         bool valid;
         host::Millis minute;
     } cases[] = {
-        {nullptr, true, 60000}, {"", true, 60000},   {"1000", true, 1000},  {"1", true, 1},
-        {"3600000", true, 3600000}, {"0", false, 0}, {"-5", false, 0},      {"3600001", false, 0},
-        {"10ms", false, 0},     {" 100", false, 0},  {"1e3", false, 0},     {"99999999999999999999", false, 0},
+        {nullptr, true, 60000},     {"", true, 60000},  {"1000", true, 1000}, {"1", true, 1},
+        {"3600000", true, 3600000}, {"0", false, 0},    {"-5", false, 0},     {"3600001", false, 0},
+        {"10ms", false, 0},         {" 100", false, 0}, {"1e3", false, 0},    {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         host::Millis minute = -1;

@@ -84,7 +84,6 @@ protected:
         }
         return answer;
     }
-
 };
 
 TEST_F(RendezvousTest, SecondCopyFindsTheFirstAndActivatesIt) {
@@ -134,7 +133,8 @@ TEST_F(RendezvousTest, RequestMayArriveInPieces) {
     const int fd = ConnectRaw();
     for (char byte : terminal::ACTIVATE_REQUEST) {
         ASSERT_EQ(send(fd, &byte, 1, 0), 1);
-        Serve(first, [] { return false; }, 5);
+        Serve(
+            first, [] { return false; }, 5);
     }
     shutdown(fd, SHUT_WR);
     Serve(first, [&] { return activations > 0; });
@@ -243,7 +243,8 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
         _exit(!found ? 3 : answered ? 1 : 0);
     }
     int status = 0;
-    Serve(first, [&] { return waitpid(child, &status, WNOHANG) == child; }, 3000);
+    Serve(
+        first, [&] { return waitpid(child, &status, WNOHANG) == child; }, 3000);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not switch user, 3: not found, 1: answered";
     EXPECT_EQ(activations, 0);

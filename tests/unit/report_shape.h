@@ -26,8 +26,9 @@ inline std::string Shape(const std::string& text) {
 inline const std::string REPORT_BODY =
     " level : #%\n start level : #%\n time running: #h:#m\n time left: #h:#m\n talk time left: #h:#m\n ";
 inline const std::string FULL_LINE = "the battery is full and i think we are going to last # days\n ";
-inline const std::string CLOSING = "\n this is an estimate on how\n long your battery will last\n in your smartphone \n "
-                                   "Tollwick #.#, made with care by its developers";
+inline const std::string CLOSING =
+    "\n this is an estimate on how\n long your battery will last\n in your smartphone \n "
+    "Tollwick #.#, made with care by its developers";
 
 inline bool IsWellFormed(const std::string& text, std::uint8_t externalPower) {
     const std::string source = externalPower == 1 ? " charging " : externalPower == 0 ? " battery" : "";

@@ -44,20 +44,44 @@ TEST_F(ReportTest, WholeReports) {
         RunTallies after;
     };
     const Case cases[] = {
-        {"first on battery", {}, ReportTrigger::Request, 0, 80,
-         " battery level : 80%\n start level : 3%\n time running: 0h:0m\n time left: 31h:40m\n talk time left: 2h:18m\n",
+        {"first on battery",
+         {},
+         ReportTrigger::Request,
+         0,
+         80,
+         " battery level : 80%\n start level : 3%\n time running: 0h:0m\n time left: 31h:40m\n talk time left: "
+         "2h:18m\n",
          {0, 0, 77}},
-        {"first on charge counts no charging minute", {}, ReportTrigger::Request, 1, 50,
-         " charging  level : 50%\n start level : 3%\n time running: 0h:0m\n time left: 19h:10m\n talk time left: 1h:24m\n",
+        {"first on charge counts no charging minute",
+         {},
+         ReportTrigger::Request,
+         1,
+         50,
+         " charging  level : 50%\n start level : 3%\n time running: 0h:0m\n time left: 19h:10m\n talk time left: "
+         "1h:24m\n",
          {0, 0, 47}},
-        {"a later one uses the tallies", {125, 5, 90}, ReportTrigger::MinuteTick, 0, 70,
+        {"a later one uses the tallies",
+         {125, 5, 90},
+         ReportTrigger::MinuteTick,
+         0,
+         70,
          " battery level : 70%\n start level : 93%\n time running: 2h:5m\n time left: 12h:6m\n talk time left: 2h:0m\n",
          {125, 5, 90}},
-        {"the minute tick on charge counts a charging minute", {125, 5, 90}, ReportTrigger::MinuteTick, 1, 75,
-         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n time left: 15h:23m\n talk time left: 2h:9m\n",
+        {"the minute tick on charge counts a charging minute",
+         {125, 5, 90},
+         ReportTrigger::MinuteTick,
+         1,
+         75,
+         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n time left: 15h:23m\n talk time left: "
+         "2h:9m\n",
          {125, 6, 90}},
-        {"Refresh never counts a charging minute", {125, 6, 90}, ReportTrigger::Request, 1, 75,
-         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n time left: 15h:23m\n talk time left: 2h:9m\n",
+        {"Refresh never counts a charging minute",
+         {125, 6, 90},
+         ReportTrigger::Request,
+         1,
+         75,
+         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n time left: 15h:23m\n talk time left: "
+         "2h:9m\n",
          {125, 6, 90}},
     };
     for (const Case& c : cases) {
@@ -78,8 +102,10 @@ TEST_F(ReportTest, FirstLineNamesThePowerSource) {
         std::uint8_t percent;
         const char* firstLine;
     };
-    const Case cases[] = {{1, 50, " charging  level : 50%\n"}, {0, 50, " battery level : 50%\n"},
-                          {2, 80, " level : 80%\n"},           {255, 80, " level : 80%\n"}};
+    const Case cases[] = {{1, 50, " charging  level : 50%\n"},
+                          {0, 50, " battery level : 50%\n"},
+                          {2, 80, " level : 80%\n"},
+                          {255, 80, " level : 80%\n"}};
     for (const Case& c : cases) {
         Reading(c.externalPower, c.percent);
         RefreshReport(ReportTrigger::Request);
@@ -146,8 +172,14 @@ TEST_F(ReportTest, TalliesAtTheirLimitsStillMakeAWellFormedReport) {
 // shape of its texts.
 TEST_F(ReportTest, EveryReadingOnTalliesAtTheirExtremes) {
     const RunTallies startingPoints[] = {
-        {0, 0, 0}, {1, 1, 97}, {100000, 40000, 60}, {INT32_HIGH, 0, 0}, {INT32_HIGH, INT32_HIGH, 97},
-        {INT32_HIGH, INT32_HIGH - 1, -3}, {0, INT32_HIGH, 50}, {0, 0, INT32_HIGH},
+        {0, 0, 0},
+        {1, 1, 97},
+        {100000, 40000, 60},
+        {INT32_HIGH, 0, 0},
+        {INT32_HIGH, INT32_HIGH, 97},
+        {INT32_HIGH, INT32_HIGH - 1, -3},
+        {0, INT32_HIGH, 50},
+        {0, 0, INT32_HIGH},
     };
     for (const RunTallies& start : startingPoints) {
         for (int externalPower = 0; externalPower <= 255; ++externalPower) {
@@ -158,9 +190,9 @@ TEST_F(ReportTest, EveryReadingOnTalliesAtTheirExtremes) {
                 Reading(power, static_cast<std::uint8_t>(percent));
                 const int written = RefreshReport(ReportTrigger::MinuteTick);
                 const std::string text = Narrow(host::WindowText(g_reportView));
-                SCOPED_TRACE(::testing::Message() << "external " << externalPower << ", percent " << percent
-                                                  << ", tallies " << start.minutesRunning << "/"
-                                                  << start.chargingMinutes << "/" << start.highestLevel);
+                SCOPED_TRACE(::testing::Message()
+                             << "external " << externalPower << ", percent " << percent << ", tallies "
+                             << start.minutesRunning << "/" << start.chargingMinutes << "/" << start.highestLevel);
                 ASSERT_EQ(g_runTallies.minutesRunning, start.minutesRunning);
                 if (percent > 100) {
                     ASSERT_EQ(written, 0);

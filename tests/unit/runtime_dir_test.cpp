@@ -37,8 +37,12 @@ TEST_F(RuntimeDirTest, RefusesFoldersOthersCouldReach) {
         mode_t mode;  // for `wide`
         const char* reason;
     } cases[] = {
-        {wide, 0755, "has mode 0755"},     {wide, 0750, "has mode 0750"},   {wide, 0701, "has mode 0701"},
-        {wide, 0707, "has mode 0707"},     {link, 0, "is a symbolic link"}, {file, 0, "is not a folder"},
+        {wide, 0755, "has mode 0755"},
+        {wide, 0750, "has mode 0750"},
+        {wide, 0701, "has mode 0701"},
+        {wide, 0707, "has mode 0707"},
+        {link, 0, "is a symbolic link"},
+        {file, 0, "is not a folder"},
         {"relative/run", 0, "not an absolute path"},
         {base_ + "/" + std::string(120, 'x'), 0, "too long"},
     };

@@ -42,14 +42,9 @@ ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 8
 TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                 ",
-        " battery level : 80%         ^",
-        " start level : 3%            :",
-        "                             :",
-        "                             :",
-        "                             :",
-        "                             v",
-        " Refresh F1/F5        F2/F6   ",
+        " Tollwick 0.7                 ", " battery level : 80%         ^", " start level : 3%            :",
+        "                             :", "                             :", "                             :",
+        "                             v", " Refresh F1/F5        F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(0, 5).style, terminal::Style::Title);
@@ -60,7 +55,7 @@ TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
 TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     EXPECT_TRUE(grid.leftKey.Contains(0));
-    EXPECT_TRUE(grid.leftKey.Contains(13));   // the hint's last letter
+    EXPECT_TRUE(grid.leftKey.Contains(13));  // the hint's last letter
     EXPECT_FALSE(grid.leftKey.Contains(16));
     EXPECT_FALSE(grid.rightKey.Contains(19));
     EXPECT_TRUE(grid.rightKey.Contains(21));  // the hint
@@ -86,12 +81,10 @@ TEST(ScreenLayoutTest, ScrollBarShowsWhereTheViewIs) {
         int lineCount, firstVisible;
         const char* bar;  // top to bottom
     } cases[] = {
-        {2, 0, "^::::v"},      // everything in view: no thumb
-        {6, 0, "^::::v"},
-        {12, 0, "^##::v"},     // half in view, at the top
-        {12, 3, "^:##:v"},
-        {12, 6, "^::##v"},     // at the bottom
-        {1000, 500, "^:#::v"},  // a long text keeps a one-cell thumb
+        {2, 0, "^::::v"},                          // everything in view: no thumb
+        {6, 0, "^::::v"},      {12, 0, "^##::v"},  // half in view, at the top
+        {12, 3, "^:##:v"},     {12, 6, "^::##v"},  // at the bottom
+        {1000, 500, "^:#::v"},                     // a long text keeps a one-cell thumb
         {1000, 994, "^:::#v"},
     };
     for (const Case& c : cases) {
@@ -109,14 +102,12 @@ TEST(ScreenLayoutTest, CaretShowsOnlyInAFocusedViewAndInView) {
         int firstVisible, caretLine, caretColumn;
         int row, column;  // -1: not shown
     } cases[] = {
-        {true, false, 0, 0, 5, 1, 5},
-        {true, false, 0, 1, 0, 2, 0},
+        {true, false, 0, 0, 5, 1, 5},   {true, false, 0, 1, 0, 2, 0},
         {true, false, 0, 1, 29, 2, 28},  // after a full line: kept off the scroll bar
         {true, false, 2, 1, 0, -1, -1},  // scrolled out above
         {true, false, 0, 6, 0, -1, -1},  // below the view
-        {true, false, 3, 4, 2, 2, 2},
-        {false, false, 0, 0, 5, -1, -1},
-        {true, true, 0, 0, 5, -1, -1},   // the message box has the keyboard
+        {true, false, 3, 4, 2, 2, 2},   {false, false, 0, 0, 5, -1, -1},
+        {true, true, 0, 0, 5, -1, -1},  // the message box has the keyboard
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow();
@@ -181,18 +172,12 @@ TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {
                  u"The soft keys or the report view could not be made. Tollwick will close."};
     const Grid grid = ComposeScreen(model, 40, 12);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                           ",
-        " battery level : 80%         ^          ",
-        " s+- Tollwick cannot start ----------+  ",
-        "  | The soft keys or the report view |  ",
-        "  | could not be made. Tollwick will |  ",
-        "  | close.                           |  ",
-        "  |                                  |  ",
-        "  |              [ OK ]              |  ",
-        "  +----------------------------------+  ",
-        "                                        ",
-        "                                        ",
-        " Refresh F1/F5                  F2/F6   ",
+        " Tollwick 0.7                           ", " battery level : 80%         ^          ",
+        " s+- Tollwick cannot start ----------+  ", "  | The soft keys or the report view |  ",
+        "  | could not be made. Tollwick will |  ", "  | close.                           |  ",
+        "  |                                  |  ", "  |              [ OK ]              |  ",
+        "  +----------------------------------+  ", "                                        ",
+        "                                        ", " Refresh F1/F5                  F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(7, 17).style, terminal::Style::Button);

@@ -53,22 +53,14 @@ TEST_F(SnapshotTest, ShowsTheFirstReport) {
     bool noBattery = true;
     const Grid grid = FirstScreen(0, 80, &noBattery);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                                     ",
-        " battery level : 80%                             ^",
-        " start level : 3%                                :",
-        " time running: 0h:0m                             :",
-        " time left: 31h:40m                              :",
-        " talk time left: 2h:18m                          :",
-        "                                                 :",
-        " this is an estimate on how                      :",
-        " long your battery will last                     :",
-        " in your smartphone                              :",
-        " Tollwick 0.7, made with care by its developers  :",
-        "                                                 :",
-        "                                                 :",
-        "                                                 :",
-        "                                                 v",
-        " Refresh F1/F5                            F2/F6   ",
+        " Tollwick 0.7                                     ", " battery level : 80%                             ^",
+        " start level : 3%                                :", " time running: 0h:0m                             :",
+        " time left: 31h:40m                              :", " talk time left: 2h:18m                          :",
+        "                                                 :", " this is an estimate on how                      :",
+        " long your battery will last                     :", " in your smartphone                              :",
+        " Tollwick 0.7, made with care by its developers  :", "                                                 :",
+        "                                                 :", "                                                 :",
+        "                                                 v", " Refresh F1/F5                            F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_FALSE(noBattery);

@@ -17,8 +17,8 @@ TEST_F(SoftKeyBarTest, MalformedTemplatesMakeNoBar) {
         {"empty", {}},
         {"short header", {0, 0, 1}},
         {"no keys", LittleEndian({0, 0})},
-        {"three keys", LittleEndian({0, 3, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0xFFFE, 104, 4, 0x10, 40002, 0,
-                                     0xFFFF, 0xFFFE, 105, 4, 0x10, 40002, 0, 0xFFFF})},
+        {"three keys", LittleEndian({0,    3,     0xFFFE, 103,    4,      0x10, 40001, 0,    0xFFFF, 0xFFFE, 104,   4,
+                                     0x10, 40002, 0,      0xFFFF, 0xFFFE, 105,  4,     0x10, 40002,  0,      0xFFFF})},
         {"short key", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0})},
         {"count past the data", LittleEndian({0, 2, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF})},
         {"trailing bytes", LittleEndian({0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF, 0})},
@@ -78,8 +78,8 @@ TEST_F(SoftKeyBarTest, BarRequestsThatFail) {
     const OsWindow gone = TopLevel(u"gone");
     OsDestroyWindow(gone);
     const auto other = reinterpret_cast<OsInstance>(std::uintptr_t{0x400000});
-    OsMenuBarInfo requests[] = {BarRequest(owner, 999), BarRequest(owner, RES_SOFTKEY_BAR, other),
-                                BarRequest(gone), BarRequest(nullptr), BarRequest(owner)};
+    OsMenuBarInfo requests[] = {BarRequest(owner, 999), BarRequest(owner, RES_SOFTKEY_BAR, other), BarRequest(gone),
+                                BarRequest(nullptr), BarRequest(owner)};
     requests[4].cbSize = 36;
     for (OsMenuBarInfo& request : requests) {
         EXPECT_EQ(OsSHCreateMenuBar(&request), 0);

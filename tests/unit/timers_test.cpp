@@ -32,8 +32,7 @@ protected:
 
 TEST_F(TimersTest, AStallGivesOneTickAndTheGridIsKept) {
     ASSERT_EQ(OsSetTimer(window, 1, 1000), 1u);
-    EXPECT_EQ(TicksAt({999, 1000, 1001, 4500, 4999, 5000, 6000}),
-              (std::vector<host::Millis>{1000, 4500, 5000, 6000}));
+    EXPECT_EQ(TicksAt({999, 1000, 1001, 4500, 4999, 5000, 6000}), (std::vector<host::Millis>{1000, 4500, 5000, 6000}));
 }
 
 TEST_F(TimersTest, PostedMessagesStarveTheTimer) {

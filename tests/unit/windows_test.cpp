@@ -15,10 +15,8 @@ class WindowsTest : public HostTest {};
 TEST_F(WindowsTest, VisibleTopLevelWindowIsCreatedShownActivatedAndFocused) {
     const OsWindow window = TopLevel();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(Sequence(), (::Sequence{{window, WM_CREATE},
-                                      {window, WM_SHOWWINDOW},
-                                      {window, WM_ACTIVATE},
-                                      {window, WM_SETFOCUS}}));
+    EXPECT_EQ(Sequence(),
+              (::Sequence{{window, WM_CREATE}, {window, WM_SHOWWINDOW}, {window, WM_ACTIVATE}, {window, WM_SETFOCUS}}));
     EXPECT_EQ(Log()[0].lParam, 0) << "no creation record";
     EXPECT_EQ(Log()[1].wParam, 1u);
     EXPECT_EQ(LowWord(Log()[2].wParam), WA_ACTIVE);
@@ -66,7 +64,8 @@ TEST_F(WindowsTest, CreationFailsCleanly) {
         std::function<OsWindow()> create;
     };
     const Case cases[] = {
-        {"unknown class", [] { return OsCreateWindowEx(0, u"nope", u"", 0, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr); }},
+        {"unknown class",
+         [] { return OsCreateWindowEx(0, u"nope", u"", 0, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr); }},
         {"no class", [] { return OsCreateWindowEx(0, nullptr, u"", 0, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr); }},
         {"child without parent",
          [] { return OsCreateWindowEx(0, TEST_CLASS, u"", WS_CHILD, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr); }},
@@ -102,7 +101,9 @@ TEST_P(FailedCreationTest, TakesTheWindowAndItsChildren) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CreateResultMinusOneOrSelfDestruction, FailedCreationTest, ::testing::Bool(),
-                         [](const auto& testInfo) { return std::string(testInfo.param ? "SelfDestruction" : "MinusOne"); });
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param ? "SelfDestruction" : "MinusOne");
+                         });
 
 TEST_F(WindowsTest, RectanglesInCells) {
     struct Case {
@@ -142,10 +143,9 @@ TEST_F(WindowsTest, DestroyingTakesChildrenFirstAndMovesTheFocusAway) {
     Log().clear();
 
     EXPECT_EQ(OsDestroyWindow(child), 1);
-    EXPECT_EQ(Sequence(), (::Sequence{{grandchild, WM_KILLFOCUS},
-                                      {window, WM_SETFOCUS},
-                                      {grandchild, WM_DESTROY},
-                                      {child, WM_DESTROY}}));
+    EXPECT_EQ(
+        Sequence(),
+        (::Sequence{{grandchild, WM_KILLFOCUS}, {window, WM_SETFOCUS}, {grandchild, WM_DESTROY}, {child, WM_DESTROY}}));
     EXPECT_EQ(host::FocusWindow(), window);
     EXPECT_FALSE(host::IsWindow(child));
     EXPECT_FALSE(host::IsWindow(grandchild));
