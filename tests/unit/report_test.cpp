@@ -43,47 +43,30 @@ TEST_F(ReportTest, WholeReports) {
         const char* body;  // the report up to its closing note
         RunTallies after;
     };
+    // clang-format off
     const Case cases[] = {
-        {"first on battery",
-         {},
-         ReportTrigger::Request,
-         0,
-         80,
-         " battery level : 80%\n start level : 3%\n time running: 0h:0m\n time left: 31h:40m\n talk time left: "
-         "2h:18m\n",
+        {"first on battery", {}, ReportTrigger::Request, 0, 80,
+         " battery level : 80%\n start level : 3%\n time running: 0h:0m\n"
+         " time left: 31h:40m\n talk time left: 2h:18m\n",
          {0, 0, 77}},
-        {"first on charge counts no charging minute",
-         {},
-         ReportTrigger::Request,
-         1,
-         50,
-         " charging  level : 50%\n start level : 3%\n time running: 0h:0m\n time left: 19h:10m\n talk time left: "
-         "1h:24m\n",
+        {"first on charge counts no charging minute", {}, ReportTrigger::Request, 1, 50,
+         " charging  level : 50%\n start level : 3%\n time running: 0h:0m\n"
+         " time left: 19h:10m\n talk time left: 1h:24m\n",
          {0, 0, 47}},
-        {"a later one uses the tallies",
-         {125, 5, 90},
-         ReportTrigger::MinuteTick,
-         0,
-         70,
-         " battery level : 70%\n start level : 93%\n time running: 2h:5m\n time left: 12h:6m\n talk time left: 2h:0m\n",
+        {"a later one uses the tallies", {125, 5, 90}, ReportTrigger::MinuteTick, 0, 70,
+         " battery level : 70%\n start level : 93%\n time running: 2h:5m\n"
+         " time left: 12h:6m\n talk time left: 2h:0m\n",
          {125, 5, 90}},
-        {"the minute tick on charge counts a charging minute",
-         {125, 5, 90},
-         ReportTrigger::MinuteTick,
-         1,
-         75,
-         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n time left: 15h:23m\n talk time left: "
-         "2h:9m\n",
+        {"the minute tick on charge counts a charging minute", {125, 5, 90}, ReportTrigger::MinuteTick, 1, 75,
+         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n"
+         " time left: 15h:23m\n talk time left: 2h:9m\n",
          {125, 6, 90}},
-        {"Refresh never counts a charging minute",
-         {125, 6, 90},
-         ReportTrigger::Request,
-         1,
-         75,
-         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n time left: 15h:23m\n talk time left: "
-         "2h:9m\n",
+        {"Refresh never counts a charging minute", {125, 6, 90}, ReportTrigger::Request, 1, 75,
+         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n"
+         " time left: 15h:23m\n talk time left: 2h:9m\n",
          {125, 6, 90}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_runTallies = c.before;
