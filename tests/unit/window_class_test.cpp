@@ -3,9 +3,9 @@
 
 namespace {
 
-class WindowClassesTest : public HostTest {};
+class WindowClassTest : public HostTest {};
 
-TEST_F(WindowClassesTest, ClassesAreFoundIgnoringCaseAndRegisteredOnce) {
+TEST_F(WindowClassTest, ClassesAreFoundIgnoringCaseAndRegisteredOnce) {
     const OsWndClass same{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"HOST Test"};
     const OsWndClass edit{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"Edit"};
     const OsWndClass unnamed{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};

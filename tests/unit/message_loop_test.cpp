@@ -4,7 +4,7 @@
 
 namespace {
 
-class MessageQueueTest : public HostTest {
+class MessageLoopTest : public HostTest {
 protected:
     // Gets and dispatches messages until the quit message; returns the messages seen, quit included.
     static std::vector<OsMsg> RunLoop() {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(MessageQueueTest, PostedMessagesComeInOrderThenTheQuitThenTimers) {
+TEST_F(MessageLoopTest, PostedMessagesComeInOrderThenTheQuitThenTimers) {
     const OsWindow window = TopLevel();
     host::AdvanceClock(5);
     OsSetTimer(window, 1, 10);
@@ -53,7 +53,7 @@ TEST_F(MessageQueueTest, PostedMessagesComeInOrderThenTheQuitThenTimers) {
     EXPECT_EQ(OsGetMessage(nullptr), -1);
 }
 
-TEST_F(MessageQueueTest, IdleWaitIsToldTheNextDeadline) {
+TEST_F(MessageLoopTest, IdleWaitIsToldTheNextDeadline) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 1, 250);
     std::vector<host::Millis> deadlines;
@@ -76,7 +76,7 @@ TEST_F(MessageQueueTest, IdleWaitIsToldTheNextDeadline) {
     EXPECT_EQ(seen[2].wParam, 3u);
 }
 
-TEST_F(MessageQueueTest, DefaultWaitAdvancesTheClockAndEndsWhenNothingIsLeft) {
+TEST_F(MessageLoopTest, DefaultWaitAdvancesTheClockAndEndsWhenNothingIsLeft) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 4, 1000);
     React() = [&](OsWindow target, std::uint32_t message, OsWParam, OsLParam) -> std::optional<OsResult> {
@@ -92,7 +92,7 @@ TEST_F(MessageQueueTest, DefaultWaitAdvancesTheClockAndEndsWhenNothingIsLeft) {
     EXPECT_EQ(host::Now(), 3000);
 }
 
-TEST_F(MessageQueueTest, TranslationMakesCharactersOfKeys) {
+TEST_F(MessageLoopTest, TranslationMakesCharactersOfKeys) {
     struct Case {
         std::uint32_t key;
         char16_t character;  // 0: none
@@ -116,7 +116,7 @@ TEST_F(MessageQueueTest, TranslationMakesCharactersOfKeys) {
     EXPECT_EQ(OsTranslateMessage(nullptr), 0);
 }
 
-TEST_F(MessageQueueTest, MessagesForAGoneWindowAreDropped) {
+TEST_F(MessageLoopTest, MessagesForAGoneWindowAreDropped) {
     const OsWindow window = TopLevel();
     const OsWindow other = TopLevel(u"other");
     OsPostMessage(window, WM_COMMAND, 1, 0);
@@ -131,7 +131,7 @@ TEST_F(MessageQueueTest, MessagesForAGoneWindowAreDropped) {
     EXPECT_EQ(Log()[0].window, other);
 }
 
-TEST_F(MessageQueueTest, PumpDeliversWhatIsDueAndLeavesTheQuit) {
+TEST_F(MessageLoopTest, PumpDeliversWhatIsDueAndLeavesTheQuit) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 1, 100);
     React() = [&](OsWindow target, std::uint32_t message, OsWParam wParam, OsLParam) -> std::optional<OsResult> {
