@@ -73,25 +73,24 @@ Next TakeNext(OsMsg* msg) {
     detail::Process& state = detail::State();
     const Next next = Peek();
     switch (next) {
-    case Next::Posted:
-        *msg = state.posted.front();
-        state.posted.pop_front();
-        break;
-    case Next::Quit:
-        if (!state.posted.empty()) {  // a WM_QUIT posted as a message, in its place in the queue
+        case Next::Posted:
             *msg = state.posted.front();
             state.posted.pop_front();
-        } else {
-            state.quitPosted = false;
-            *msg = OsMsg{nullptr, WM_QUIT, static_cast<OsWParam>(state.quitCode), 0, MessageTime()};
-        }
-        break;
-    case Next::Timer:
-        detail::TakeDueTimer(Now(), msg);
-        msg->time = MessageTime();
-        break;
-    case Next::Nothing:
-        break;
+            break;
+        case Next::Quit:
+            if (!state.posted.empty()) {  // a WM_QUIT posted as a message, in its place in the queue
+                *msg = state.posted.front();
+                state.posted.pop_front();
+            } else {
+                state.quitPosted = false;
+                *msg = OsMsg{nullptr, WM_QUIT, static_cast<OsWParam>(state.quitCode), 0, MessageTime()};
+            }
+            break;
+        case Next::Timer:
+            detail::TakeDueTimer(Now(), msg);
+            msg->time = MessageTime();
+            break;
+        case Next::Nothing: break;
     }
     return next;
 }
@@ -151,13 +150,10 @@ int OsGetMessage(OsMsg* msg) {
     }
     for (;;) {
         switch (host::TakeNext(msg)) {
-        case host::Next::Posted:
-        case host::Next::Timer:
-            return 1;
-        case host::Next::Quit:
-            return 0;
-        case host::Next::Nothing:
-            break;
+            case host::Next::Posted:
+            case host::Next::Timer: return 1;
+            case host::Next::Quit: return 0;
+            case host::Next::Nothing: break;
         }
         host::Wait(host::detail::NextTimerDeadline());
     }

@@ -50,9 +50,7 @@ const StringResource* FindString(OsInstance instance, std::uint32_t id) {
 
 }  // namespace
 
-OsInstance ProgramInstance() {
-    return reinterpret_cast<OsInstance>(const_cast<char*>(&g_programModule));
-}
+OsInstance ProgramInstance() { return reinterpret_cast<OsInstance>(const_cast<char*>(&g_programModule)); }
 
 std::basic_string_view<std::uint8_t> LoadRawData(OsInstance instance, std::uint32_t id) {
     if (instance != ProgramInstance() || id != RES_SOFTKEY_BAR) {

@@ -31,8 +31,8 @@ Millis NextTimerDeadline() {
 
 bool TakeDueTimer(Millis now, OsMsg* msg) {
     std::vector<Timer>& timers = State().timers;
-    auto earliest = std::min_element(timers.begin(), timers.end(),
-                                     [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    auto earliest =
+        std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
     if (earliest == timers.end() || earliest->due > now) {
         return false;
     }
@@ -60,8 +60,8 @@ std::uintptr_t OsSetTimer(OsWindow window, std::uintptr_t id, std::uint32_t peri
     const Millis now = Now();
     const Timer timer{window, id, now, period, now + period};
     std::vector<Timer>& timers = detail::State().timers;
-    auto same = std::find_if(timers.begin(), timers.end(),
-                             [&](const Timer& t) { return t.window == window && t.id == id; });
+    auto same =
+        std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
     if (same != timers.end()) {
         *same = timer;
     } else {

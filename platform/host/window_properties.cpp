@@ -8,8 +8,8 @@ namespace host {
 namespace {
 
 WindowInfo InfoOf(OsWindow handle, const detail::WindowRecord& window) {
-    return {handle,    window.parent, window.className, window.title, window.style,
-            window.id, window.rect,   (window.style & WS_VISIBLE) != 0};
+    return {handle,       window.parent, window.className, window.title,
+            window.style, window.id,     window.rect,      (window.style & WS_VISIBLE) != 0};
 }
 
 }  // namespace

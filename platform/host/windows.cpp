@@ -111,9 +111,8 @@ OsWindow NewHandle() { return reinterpret_cast<OsWindow>(++RunNames().lastHandle
 // WM_CREATE carries lParam 0: no creation record is made, and the creation data is not passed on.
 // The extended style is not kept.
 OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, const char16_t* title,
-                          std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
-                          std::int32_t height, OsWindow parent, std::uintptr_t menuOrId, OsInstance /*instance*/,
-                          void* /*param*/) {
+                          std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                          OsWindow parent, std::uintptr_t menuOrId, OsInstance /*instance*/, void* /*param*/) {
     using namespace host;
     if (className == nullptr) {
         return nullptr;
@@ -126,10 +125,16 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
         return nullptr;
     }
     const OsWindow handle = detail::NewHandle();
-    detail::State().windows.emplace(Key(handle),
-                                    Window{parent, windowClass.name, title != nullptr ? title : u"",
-                                           windowClass.procedure, style, child ? menuOrId : 0,
-                                           PlaceWindow(child, x, y, width, height), true, false, {}});
+    detail::State().windows.emplace(Key(handle), Window{parent,
+                                                        windowClass.name,
+                                                        title != nullptr ? title : u"",
+                                                        windowClass.procedure,
+                                                        style,
+                                                        child ? menuOrId : 0,
+                                                        PlaceWindow(child, x, y, width, height),
+                                                        true,
+                                                        false,
+                                                        {}});
     if (!child && detail::State().observer.created) {
         const TopLevelObserver observer = detail::State().observer;
         observer.created(handle, windowClass.name, title != nullptr ? title : u"");
@@ -227,4 +232,3 @@ int OsGetClientRect(OsWindow window, OsRect* rect) {
     *rect = host::ClientRect(*target);
     return 1;
 }
-

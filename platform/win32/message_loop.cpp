@@ -58,6 +58,4 @@ OsResult OsDispatchMessage(const OsMsg* msg) {
     return DispatchMessageW(&desktop);
 }
 
-void OsPostQuitMessage(int exitCode) {
-    PostQuitMessage(exitCode);
-}
+void OsPostQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
