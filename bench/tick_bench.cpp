@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/host/host.h"
 #include "platform/host/terminal/front_end.h"
 #include "shell/application.h"
+#include "tests/power_supply_tree.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -50,25 +50,16 @@ namespace {
 constexpr long WARM_UP = 3;  // the first report, its paint and the first ticks may grow buffers
 
 // A power-supply folder like a laptop's on battery: an adapter offline and `batteries` batteries
-// named BAT0, BAT1, ..., each at 80 percent.
-std::string MakePowerSupplyTree(const std::filesystem::path& root, int batteries) {
+// at 80 percent, BAT0 from the common tree maker and the others copies of it. "" when it could not
+// be made; the caller removes it.
+std::string MakePowerSupplyTree(int batteries) {
     namespace fs = std::filesystem;
-    const auto write = [](const fs::path& file, const char* text) {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    };
-    write(root / "AC" / "type", "Mains\n");
-    write(root / "AC" / "online", "0\n");
-    for (int i = 0; i < batteries; ++i) {
-        const fs::path battery = root / ("BAT" + std::to_string(i));
-        write(battery / "type", "Battery\n");
-        write(battery / "present", "1\n");
-        write(battery / "status", "Discharging\n");
-        write(battery / "capacity", "80\n");
-        write(battery / "charge_now", "4000000\n");
-        write(battery / "charge_full", "5000000\n");
+    const std::string tree =
+        power_supply_tree::Make(batteries > 0 ? "80 charge_now=4000000 charge_full=5000000" : "none");
+    for (int i = 1; i < batteries && !tree.empty(); ++i) {
+        fs::copy(fs::path(tree) / "BAT0", fs::path(tree) / ("BAT" + std::to_string(i)), fs::copy_options::recursive);
     }
-    return root.string();
+    return tree;
 }
 
 double CpuSeconds() {
@@ -108,7 +99,11 @@ int main(int argc, char** argv) {
     const fs::path work = fs::temp_directory_path() / ("tollwick-tick-" + std::to_string(getpid()));
     fs::create_directories(work / "run");
     fs::permissions(work / "run", fs::perms::owner_all);
-    const std::string tree = MakePowerSupplyTree(work / "power", batteries);
+    const std::string tree = MakePowerSupplyTree(batteries);
+    if (tree.empty()) {
+        std::fprintf(stderr, "tollwick_tick_bench: cannot make the power-supply tree\n");
+        return 1;
+    }
     setenv("TOLLWICK_POWER_SUPPLY_DIR", tree.c_str(), 1);
     setenv("TOLLWICK_RUNTIME_DIR", (work / "run").c_str(), 1);
     setenv("TOLLWICK_MINUTE_MS", minuteMs, 1);
@@ -147,6 +142,7 @@ int main(int argc, char** argv) {
     }
     frontEnd.Finish(&error);
     fs::remove_all(work);
+    fs::remove_all(tree);
     if (ticks > 0) {
         const double n = static_cast<double>(ticks);
         std::fprintf(stderr,

@@ -19,7 +19,7 @@ source scripts/deps.sh
 need_packages tmux i3status acpi strace valgrind gcc libc6-dev python3 util-linux
 build=${1:-build/host}
 window=${2:-130}
-tollwick=$(realpath "$build/platform/host/terminal/tollwick")
+tollwick=$(realpath "$build/tollwick")
 [ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the tree is mounted in a private mount namespace" >&2; exit 1; }
 
@@ -29,24 +29,22 @@ cc -O2 -o "$work/limit" bench/limit_reader.c
 cc -O2 -shared -fPIC -o "$work/count_allocations.so" bench/count_allocations.c -ldl
 cp bench/startup_time.py "$work/"
 
-make_tree() {  # FOLDER BATTERIES: an adapter offline and batteries BAT0... at 80 percent
-    local folder=$1 i battery
-    mkdir -p "$folder/AC"
-    printf 'Mains\n' >"$folder/AC/type"; printf '0\n' >"$folder/AC/online"
-    for ((i = 0; i < $2; i++)); do
-        battery=$folder/BAT$i
-        mkdir -p "$battery"
-        printf 'Battery\n' >"$battery/type"; printf '1\n' >"$battery/present"
-        printf 'Discharging\n' >"$battery/status"; printf '80\n' >"$battery/capacity"
-        printf '12000000\n' >"$battery/voltage_now"; printf '1000000\n' >"$battery/current_now"
-        printf '4000000\n' >"$battery/charge_now"; printf '5000000\n' >"$battery/charge_full"
-        printf 'POWER_SUPPLY_NAME=BAT%s\nPOWER_SUPPLY_STATUS=Discharging\nPOWER_SUPPLY_PRESENT=1\n' "$i" >"$battery/uevent"
-        printf 'POWER_SUPPLY_VOLTAGE_NOW=12000000\nPOWER_SUPPLY_CURRENT_NOW=1000000\n' >>"$battery/uevent"
-        printf 'POWER_SUPPLY_CHARGE_FULL=5000000\nPOWER_SUPPLY_CHARGE_NOW=4000000\nPOWER_SUPPLY_CAPACITY=80\n' >>"$battery/uevent"
-    done
-}
-make_tree "$work/power" 1
-make_tree "$work/power100" 100
+# The one-battery tree from the common maker, with what the peers read too; the 100-battery tree
+# is its battery copied as BAT1 to BAT99.
+scripts/power-supply-tree.sh "$work/power" 80 voltage_now=12000000 charge_now=4000000 charge_full=5000000 \
+    current_now=1000000
+cat >"$work/power/BAT0/uevent" <<'UEVENT'
+POWER_SUPPLY_NAME=BAT0
+POWER_SUPPLY_STATUS=Discharging
+POWER_SUPPLY_PRESENT=1
+POWER_SUPPLY_VOLTAGE_NOW=12000000
+POWER_SUPPLY_CURRENT_NOW=1000000
+POWER_SUPPLY_CHARGE_FULL=5000000
+POWER_SUPPLY_CHARGE_NOW=4000000
+POWER_SUPPLY_CAPACITY=80
+UEVENT
+cp -r "$work/power" "$work/power100"
+for ((i = 1; i < 100; i++)); do cp -r "$work/power100/BAT0" "$work/power100/BAT$i"; done
 for interval in 60 5; do
     printf 'general {\n    interval = %s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
         "$interval" >"$work/i3status-$interval.conf"

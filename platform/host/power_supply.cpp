@@ -27,8 +27,8 @@ enum SupplyKind { BATTERY, EXTERNAL, OTHER };
 using Supply = PowerSupplyReader::Supply;
 
 constexpr const char* ATTRIBUTE_NAMES[PowerSupplyReader::ATTRIBUTE_COUNT] = {
-    "type", "online", "scope", "present", "status", "capacity", "energy_now", "energy_full", "charge_now",
-    "charge_full"};
+    "type",     "online",     "scope",       "present",    "status",
+    "capacity", "energy_now", "energy_full", "charge_now", "charge_full"};
 
 // One supply's attributes through its held descriptors. `vanished` is set once any of them is gone
 // from under its descriptor: what was read of the supply then is not to be trusted.
@@ -235,20 +235,19 @@ bool SurveySupply(int folder, Supply& supply, Survey* survey) {
     bool charging = false;
     std::int64_t number = 0;
     switch (supply.kind) {
-    case EXTERNAL:
-        externalOnline = files.Number(PowerSupplyReader::ONLINE, &number) && (number == 1 || number == 2);
-        break;
-    case BATTERY:
-        if (files.Is(PowerSupplyReader::SCOPE, "Device") ||
-            (files.Number(PowerSupplyReader::PRESENT, &number) && number == 0)) {
-            break;  // a peripheral's battery, or an empty battery slot
-        }
-        batteryPresent = true;
-        charging = files.Is(PowerSupplyReader::STATUS, "Charging");
-        supply.counted = BatteryPercent(files, &supply.percent);
-        break;
-    default:
-        break;
+        case EXTERNAL:
+            externalOnline = files.Number(PowerSupplyReader::ONLINE, &number) && (number == 1 || number == 2);
+            break;
+        case BATTERY:
+            if (files.Is(PowerSupplyReader::SCOPE, "Device") ||
+                (files.Number(PowerSupplyReader::PRESENT, &number) && number == 0)) {
+                break;  // a peripheral's battery, or an empty battery slot
+            }
+            batteryPresent = true;
+            charging = files.Is(PowerSupplyReader::STATUS, "Charging");
+            supply.counted = BatteryPercent(files, &supply.percent);
+            break;
+        default: break;
     }
     if (files.vanished) {
         supply.counted = false;
@@ -273,8 +272,8 @@ void CloseSupply(Supply& supply) {
 }
 
 OsPowerStatus StatusFrom(const Survey& survey) {
-    OsPowerStatus status{BATTERY_UNKNOWN, BATTERY_UNKNOWN, BATTERY_UNKNOWN, 0, BATTERY_LIFE_UNKNOWN,
-                         BATTERY_LIFE_UNKNOWN};
+    OsPowerStatus status{BATTERY_UNKNOWN,      BATTERY_UNKNOWN,     BATTERY_UNKNOWN, 0,
+                         BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
     if (survey.externalOnline || survey.charging) {
         status.ACLineStatus = 1;
     } else if (survey.batteryPresent) {

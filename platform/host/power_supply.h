@@ -37,11 +37,11 @@ OsPowerStatus ReadPowerSupply(const char* dir);
 // The reader behind the power status, kept from one request to the next so that a steady report
 // costs what the kernel must do: the folder stays open and is listed again (two system calls) to
 // notice a supply plugged in or removed; each supply's folder stays open and is checked with one
-// fstat to notice it deleted, or a file in it added, removed or replaced; each attribute stays open and is read with one pread; an attribute
-// found missing is not looked for again until the listing changes; the batteries' sizes are read
-// only when there are several to weigh. A supply whose files vanish from under their descriptors
-// (ENOENT, ESTALE, ENODEV, or a deleted folder) is opened afresh, or left out if it is gone. Once
-// its buffers have grown to the folder, a read allocates nothing.
+// fstat to notice it deleted, or a file in it added, removed or replaced; each attribute stays open and is read with
+// one pread; an attribute found missing is not looked for again until the listing changes; the batteries' sizes are
+// read only when there are several to weigh. A supply whose files vanish from under their descriptors (ENOENT, ESTALE,
+// ENODEV, or a deleted folder) is opened afresh, or left out if it is gone. Once its buffers have grown to the folder,
+// a read allocates nothing.
 class PowerSupplyReader {
 public:
     PowerSupplyReader() = default;
@@ -53,14 +53,25 @@ public:
     // Lets go of every descriptor; the next read starts afresh.
     void Close();
 
-    enum Attribute { TYPE, ONLINE, SCOPE, PRESENT, STATUS, CAPACITY, ENERGY_NOW, ENERGY_FULL, CHARGE_NOW,
-                     CHARGE_FULL, ATTRIBUTE_COUNT };
+    enum Attribute {
+        TYPE,
+        ONLINE,
+        SCOPE,
+        PRESENT,
+        STATUS,
+        CAPACITY,
+        ENERGY_NOW,
+        ENERGY_FULL,
+        CHARGE_NOW,
+        CHARGE_FULL,
+        ATTRIBUTE_COUNT
+    };
     struct Supply {
         char name[NAME_MAX + 1];
-        int folder;  // held to tell, by its link count, when the supply's folder is deleted
+        int folder;                     // held to tell, by its link count, when the supply's folder is deleted
         struct timespec folderChanged;  // its status-change time when its files were opened
-        int kind;    // what its type says, once read; -1 before
-        int files[ATTRIBUTE_COUNT];  // -1: not opened yet, or known to be missing (see `missing`)
+        int kind;                       // what its type says, once read; -1 before
+        int files[ATTRIBUTE_COUNT];     // -1: not opened yet, or known to be missing (see `missing`)
         bool missing[ATTRIBUTE_COUNT];
         bool counted;  // a system battery that told its charge in this read, and that charge
         std::int64_t percent;

@@ -49,7 +49,7 @@ AttributeRead ReadOpenAttribute(int file, AttributeText* text) {
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         return errno == ENOENT || errno == ESTALE || errno == ENODEV ? AttributeRead::Vanished
-                                                                      : AttributeRead::Unusable;
+                                                                     : AttributeRead::Unusable;
     }
     std::size_t length = static_cast<std::size_t>(got);
     if (length == 0 || length == sizeof text->bytes) {

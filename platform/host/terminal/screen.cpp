@@ -11,10 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+
+#include "platform/host/host.h"
 
 namespace terminal {
 namespace {
@@ -70,7 +73,7 @@ void Write(const char* bytes, std::size_t length) {
 void StopOnSuspendKey(int);
 
 void HandleSuspendKey() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = StopOnSuspendKey;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -89,7 +92,7 @@ void StopOnSuspendKey(int) {
         Write(g_restore.sequence, g_restore.sequenceLength);
         tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.savedModes);
     }
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, nullptr);
@@ -135,7 +138,7 @@ void InstallCrashRestore() {
         return;
     }
     installed = true;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = RestoreAfterCrash;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]; ++i) {
@@ -203,14 +206,18 @@ bool Screen::CheckTerminal(std::string* error) {
     return true;
 }
 
+void ShareScreenSize(int columns, int rows) {
+    host::SetScreenSize(std::max(1, columns), std::max(MIN_SCREEN_ROWS, rows));
+}
+
 void Screen::QuerySize(int* columns, int* rows) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         *columns = size.ws_col;
         *rows = size.ws_row;
     } else {
-        *columns = 80;
-        *rows = 24;
+        *columns = DEFAULT_SCREEN_COLUMNS;
+        *rows = DEFAULT_SCREEN_ROWS;
     }
 }
 
@@ -235,7 +242,7 @@ bool Screen::Start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    typeahead(-1);  // the event loop knows when input waits: no extra polls of the terminal per paint
+    typeahead(-1);     // the event loop knows when input waits: no extra polls of the terminal per paint
     mouseinterval(0);  // report presses at once: no waiting to tell clicks from drags
     mousemask(BUTTON1_PRESSED, nullptr);
 
@@ -314,7 +321,8 @@ void Screen::Paint(const Grid& grid) {
     paintedColumns_ = columns;
     for (int row = 0; row < rows; ++row) {
         Cell* lastRow = painted_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
-        if (!everyCell && std::memcmp(lastRow, &grid.At(row, 0), sizeof(Cell) * static_cast<std::size_t>(columns)) == 0) {
+        if (!everyCell &&
+            std::memcmp(lastRow, &grid.At(row, 0), sizeof(Cell) * static_cast<std::size_t>(columns)) == 0) {
             continue;  // the usual row: unchanged
         }
         for (int column = 0; column < columns; ++column) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/utf16.h"
+
 namespace terminal {
 namespace {
 
@@ -12,15 +14,15 @@ constexpr int BOX_TEXT_WIDTH = 48;
 // The cell of `text` at `*at`, moving past it: a surrogate pair is one cell, a control character
 // shows as '?'.
 char32_t NextCell(std::u16string_view text, std::size_t* at) {
-    const char32_t unit = text[*at];
+    const char16_t unit = text[*at];
     ++*at;
-    const bool pairFollows = *at < text.size() && text[*at] >= 0xDC00 && text[*at] <= 0xDFFF;
-    if (unit >= 0xD800 && unit <= 0xDBFF && pairFollows) {
-        const char32_t low = text[*at];
+    const bool pairFollows = *at < text.size() && host::IsLowSurrogate(text[*at]);
+    if (host::IsHighSurrogate(unit) && pairFollows) {
+        const char16_t low = text[*at];
         ++*at;
-        return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        return host::JoinSurrogates(unit, low);
     }
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+    if (host::IsSurrogate(unit)) {
         return REPLACEMENT;
     }
     if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
@@ -210,20 +212,6 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
         const auto rowStart = cells.begin() + static_cast<std::ptrdiff_t>(row) * columns;
         std::fill(rowStart + begin, rowStart + end, Cell{ch, style});
     }
-}
-
-std::u16string Grid::RowText(int row) const {
-    std::u16string text;
-    for (int column = 0; column < columns; ++column) {
-        const char32_t ch = At(row, column).ch;
-        if (ch >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(ch);
-        }
-    }
-    return text;
 }
 
 std::vector<std::u16string> WrapText(std::u16string_view text, int width) {

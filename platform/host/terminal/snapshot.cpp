@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::uint8_t PERCENT_UNKNOWN = 255;
 
-bool IsEditClass(std::u16string_view name) {
-    constexpr std::u16string_view EDIT = u"edit";
-    return name.size() == EDIT.size() && std::equal(name.begin(), name.end(), EDIT.begin(), [](char16_t a, char16_t b) {
-               return (a >= u'A' && a <= u'Z' ? a + 0x20 : a) == b;
-           });
-}
-
 void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view) {
     view->present = true;
     view->left = main.rect.left + edit.rect.left;
@@ -69,7 +62,7 @@ ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     }
     for (OsWindow window = host::NextWindow(nullptr); window != nullptr; window = host::NextWindow(window)) {
         if (host::GetWindowInfo(window, &child_) && child_.parent == mainWindow && child_.visible &&
-            IsEditClass(child_.className)) {
+            host::EqualIgnoringCase(child_.className, u"edit")) {
             SnapshotView(child_, main_, &model.view);
             return model;
         }

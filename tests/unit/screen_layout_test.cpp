@@ -1,61 +1,25 @@
 // The terminal's picture, composed apart from any terminal: the title line, the report view with
-// its scroll bar and caret, the soft-key bar, the message box, and screens of any size. Then the
-// same picture from the running application on the host window system.
+// its scroll bar and caret, the soft-key bar, the message box, and screens of any size.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "estimate/report.h"
-#include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
-#include "platform/host/terminal/snapshot.h"
-#include "shell/main_window.h"
-#include "tests/report_view.h"
+#include "tests/unit/grid_text.h"
 #include "tests/unit/test_text.h"
 
 namespace {
 
 using terminal::ComposeScreen;
+
 using terminal::Grid;
+
 using terminal::ScreenModel;
 
-// A row as UTF-8-free text: the drawing characters become letters that read in a failure message.
-std::string Row(const Grid& grid, int row) {
-    std::string text;
-    for (int column = 0; column < grid.columns; ++column) {
-        switch (const char32_t ch = grid.At(row, column).ch) {
-            case U'\u25B2': text += '^'; break;
-            case U'\u25BC': text += 'v'; break;
-            case U'\u2591': text += ':'; break;
-            case U'\u2588': text += '#'; break;
-            case U'\u2500': text += '-'; break;
-            case U'\u2502': text += '|'; break;
-            case U'\u250C':
-            case U'\u2510':
-            case U'\u2514':
-            case U'\u2518': text += '+'; break;
-            default: text += ch < 0x80 ? static_cast<char>(ch) : '?';
-        }
-    }
-    return text;
-}
-
-std::vector<std::string> Rows(const Grid& grid) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < grid.rows; ++row) {
-        rows.push_back(Row(grid, row));
-    }
-    return rows;
-}
-
-std::string Column(const Grid& grid, int column, int fromRow, int toRow) {
-    std::string text;
-    for (int row = fromRow; row <= toRow; ++row) {
-        text += Row(grid, row)[static_cast<std::size_t>(column)];
-    }
-    return text;
-}
+using grid_text::Column;
+using grid_text::Row;
+using grid_text::Rows;
 
 // The main window on a 30 x 8 screen: the view fills the client area (rows 1 to 6).
 ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 80%", u" start level : 3%"}) {
@@ -75,17 +39,12 @@ ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 8
     return model;
 }
 
-TEST(TerminalScreen, MainWindowFillsTheScreen) {
+TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                 ",
-        " battery level : 80%         ^",
-        " start level : 3%            :",
-        "                             :",
-        "                             :",
-        "                             :",
-        "                             v",
-        " Refresh F1/F5        F2/F6   ",
+        " Tollwick 0.7                 ", " battery level : 80%         ^", " start level : 3%            :",
+        "                             :", "                             :", "                             :",
+        "                             v", " Refresh F1/F5        F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(0, 5).style, terminal::Style::Title);
@@ -93,10 +52,10 @@ TEST(TerminalScreen, MainWindowFillsTheScreen) {
     EXPECT_EQ(grid.cursorRow, -1) << "no caret while the view lacks the focus";
 }
 
-TEST(TerminalScreen, SoftKeyLabelsAreWhereClicksPressThem) {
+TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     EXPECT_TRUE(grid.leftKey.Contains(0));
-    EXPECT_TRUE(grid.leftKey.Contains(13));   // the hint's last letter
+    EXPECT_TRUE(grid.leftKey.Contains(13));  // the hint's last letter
     EXPECT_FALSE(grid.leftKey.Contains(16));
     EXPECT_FALSE(grid.rightKey.Contains(19));
     EXPECT_TRUE(grid.rightKey.Contains(21));  // the hint
@@ -110,24 +69,22 @@ TEST(TerminalScreen, SoftKeyLabelsAreWhereClicksPressThem) {
     EXPECT_TRUE(narrow.rightKey.Contains(12));
 }
 
-TEST(TerminalScreen, TitleSaysWhenNoBatteryIsFound) {
+TEST(ScreenLayoutTest, TitleSaysWhenNoBatteryIsFound) {
     ScreenModel model = MainWindow({});
     model.noBattery = true;
     EXPECT_EQ(Row(ComposeScreen(model, 40, 8), 0), " Tollwick 0.7          no battery found ");
     EXPECT_EQ(Row(ComposeScreen(model, 20, 8), 0), " Tollwick 0.7       ") << "the title goes first";
 }
 
-TEST(TerminalScreen, ScrollBarShowsWhereTheViewIs) {
+TEST(ScreenLayoutTest, ScrollBarShowsWhereTheViewIs) {
     struct Case {
         int lineCount, firstVisible;
         const char* bar;  // top to bottom
     } cases[] = {
-        {2, 0, "^::::v"},      // everything in view: no thumb
-        {6, 0, "^::::v"},
-        {12, 0, "^##::v"},     // half in view, at the top
-        {12, 3, "^:##:v"},
-        {12, 6, "^::##v"},     // at the bottom
-        {1000, 500, "^:#::v"},  // a long text keeps a one-cell thumb
+        {2, 0, "^::::v"},                          // everything in view: no thumb
+        {6, 0, "^::::v"},      {12, 0, "^##::v"},  // half in view, at the top
+        {12, 3, "^:##:v"},     {12, 6, "^::##v"},  // at the bottom
+        {1000, 500, "^:#::v"},                     // a long text keeps a one-cell thumb
         {1000, 994, "^:::#v"},
     };
     for (const Case& c : cases) {
@@ -139,20 +96,18 @@ TEST(TerminalScreen, ScrollBarShowsWhereTheViewIs) {
     }
 }
 
-TEST(TerminalScreen, CaretShowsOnlyInAFocusedViewAndInView) {
+TEST(ScreenLayoutTest, CaretShowsOnlyInAFocusedViewAndInView) {
     struct Case {
         bool focused, boxUp;
         int firstVisible, caretLine, caretColumn;
         int row, column;  // -1: not shown
     } cases[] = {
-        {true, false, 0, 0, 5, 1, 5},
-        {true, false, 0, 1, 0, 2, 0},
+        {true, false, 0, 0, 5, 1, 5},   {true, false, 0, 1, 0, 2, 0},
         {true, false, 0, 1, 29, 2, 28},  // after a full line: kept off the scroll bar
         {true, false, 2, 1, 0, -1, -1},  // scrolled out above
         {true, false, 0, 6, 0, -1, -1},  // below the view
-        {true, false, 3, 4, 2, 2, 2},
-        {false, false, 0, 0, 5, -1, -1},
-        {true, true, 0, 0, 5, -1, -1},   // the message box has the keyboard
+        {true, false, 3, 4, 2, 2, 2},   {false, false, 0, 0, 5, -1, -1},
+        {true, true, 0, 0, 5, -1, -1},  // the message box has the keyboard
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow();
@@ -168,7 +123,7 @@ TEST(TerminalScreen, CaretShowsOnlyInAFocusedViewAndInView) {
     }
 }
 
-TEST(TerminalScreen, TextIsShownCellByCell) {
+TEST(ScreenLayoutTest, TextIsShownCellByCell) {
     ScreenModel model = MainWindow({u"a\tb\u00e9c", u"\U0001F600x", u"\xD800y"});
     const Grid grid = ComposeScreen(model, 30, 8);
     EXPECT_EQ(grid.At(1, 1).ch, U'?') << "a control character";
@@ -178,7 +133,7 @@ TEST(TerminalScreen, TextIsShownCellByCell) {
     EXPECT_EQ(grid.At(3, 0).ch, U'\uFFFD') << "a lone surrogate";
 }
 
-TEST(TerminalScreen, ViewKeepsItsSizeOnAResizedScreen) {
+TEST(ScreenLayoutTest, ViewKeepsItsSizeOnAResizedScreen) {
     // Made on 30 x 8, shown on a smaller and on a larger screen.
     ScreenModel model = MainWindow({u"0123456789012345678901234567", u"two", u"three", u"four", u"five", u"six"});
     const Grid small = ComposeScreen(model, 20, 5);
@@ -195,7 +150,7 @@ TEST(TerminalScreen, ViewKeepsItsSizeOnAResizedScreen) {
     EXPECT_EQ(Row(large, 9), " Refresh F1/F5                  F2/F6   ");
 }
 
-TEST(TerminalScreen, TooSmallScreensShowWhatFits) {
+TEST(ScreenLayoutTest, TooSmallScreensShowWhatFits) {
     ScreenModel model = MainWindow();
     model.view.focused = true;
     model.box = {true, u"Tollwick cannot start", u"The soft keys could not be made."};
@@ -211,24 +166,18 @@ TEST(TerminalScreen, TooSmallScreensShowWhatFits) {
     EXPECT_EQ(Rows(ComposeScreen(model, 6, 2)), (std::vector<std::string>{" Tollw", " Refre"}));
 }
 
-TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
+TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {
     ScreenModel model = MainWindow();
     model.box = {true, u"Tollwick cannot start",
                  u"The soft keys or the report view could not be made. Tollwick will close."};
     const Grid grid = ComposeScreen(model, 40, 12);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                           ",
-        " battery level : 80%         ^          ",
-        " s+- Tollwick cannot start ----------+  ",
-        "  | The soft keys or the report view |  ",
-        "  | could not be made. Tollwick will |  ",
-        "  | close.                           |  ",
-        "  |                                  |  ",
-        "  |              [ OK ]              |  ",
-        "  +----------------------------------+  ",
-        "                                        ",
-        "                                        ",
-        " Refresh F1/F5                  F2/F6   ",
+        " Tollwick 0.7                           ", " battery level : 80%         ^          ",
+        " s+- Tollwick cannot start ----------+  ", "  | The soft keys or the report view |  ",
+        "  | could not be made. Tollwick will |  ", "  | close.                           |  ",
+        "  |                                  |  ", "  |              [ OK ]              |  ",
+        "  +----------------------------------+  ", "                                        ",
+        "                                        ", " Refresh F1/F5                  F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(7, 17).style, terminal::Style::Button);
@@ -237,7 +186,7 @@ TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
 
 // The screen composes into a grid it keeps: whatever the last picture was, the next must be the
 // one a fresh grid would show.
-TEST(TerminalScreen, ComposingIntoAKeptGridLeavesNothingOfTheLastPicture) {
+TEST(ScreenLayoutTest, ComposingIntoAKeptGridLeavesNothingOfTheLastPicture) {
     ScreenModel withBox = MainWindow();
     withBox.box = {true, u"Caption", u"Some text for the box."};
     ScreenModel focused = MainWindow();
@@ -270,7 +219,7 @@ TEST(TerminalScreen, ComposingIntoAKeptGridLeavesNothingOfTheLastPicture) {
     }
 }
 
-TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
+TEST(ScreenLayoutTest, WrapBreaksAtSpacesOrHard) {
     struct Case {
         std::u16string text;
         int width;
@@ -287,96 +236,6 @@ TEST(TerminalScreen, WrapBreaksAtSpacesOrHard) {
     for (const Case& c : cases) {
         EXPECT_EQ(terminal::WrapText(c.text, c.width), c.lines) << Narrow(c.text) << " at " << c.width;
     }
-}
-
-// The same picture from the application itself, on the host window system in virtual time.
-class TerminalSnapshotTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        report_view::FreshProcess();
-        host::SetScreenSize(50, 16);
-    }
-    void TearDown() override { host::Reset(); }
-
-    // Runs the application until it first falls idle, and returns the screen it shows then.
-    static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, bool* noBattery) {
-        OsPowerStatus status{};
-        status.ACLineStatus = externalPower;
-        status.BatteryLifePercent = percent;
-        host::SetPowerStatusOverride(&status);
-        Grid grid(0, 0);
-        host::SetIdleWait([&](host::Millis) {
-            const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
-            if (grid.rows == 0) {
-                ScreenModel model = terminal::SnapshotWindows(main);
-                model.noBattery = *noBattery = terminal::NoBatteryFound();
-                grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
-            }
-            OsPostMessage(main, WM_CLOSE, 0, 0);
-        });
-        EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
-        return grid;
-    }
-};
-
-TEST_F(TerminalSnapshotTest, ShowsTheFirstReport) {
-    bool noBattery = true;
-    const Grid grid = FirstScreen(0, 80, &noBattery);
-    const std::vector<std::string> expected = {
-        " Tollwick 0.7                                     ",
-        " battery level : 80%                             ^",
-        " start level : 3%                                :",
-        " time running: 0h:0m                             :",
-        " time left: 31h:40m                              :",
-        " talk time left: 2h:18m                          :",
-        "                                                 :",
-        " this is an estimate on how                      :",
-        " long your battery will last                     :",
-        " in your smartphone                              :",
-        " Tollwick 0.7, made with care by its developers  :",
-        "                                                 :",
-        "                                                 :",
-        "                                                 :",
-        "                                                 v",
-        " Refresh F1/F5                            F2/F6   ",
-    };
-    EXPECT_EQ(Rows(grid), expected);
-    EXPECT_FALSE(noBattery);
-    EXPECT_EQ(grid.cursorRow, 10) << "the view has the focus: the caret is after the report";
-    EXPECT_EQ(grid.cursorColumn, 47);
-}
-
-// A snapshot kept from one paint to the next holds only what the windows show now.
-TEST_F(TerminalSnapshotTest, AKeptSnapshotFollowsTheWindows) {
-    report_view::Reading(0, 80);
-    terminal::WindowSnapshot kept;
-    std::vector<ScreenModel> taken;
-    host::SetIdleWait([&](host::Millis) {
-        const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
-        taken.push_back(kept.Take(main));
-        EXPECT_TRUE(taken.back() == terminal::SnapshotWindows(main));
-        if (taken.size() == 1) {
-            OsSetWindowText(g_reportView, u"one line");
-        } else if (taken.size() == 2) {
-            OsDestroyWindow(g_reportView);
-        } else {
-            OsPostMessage(main, WM_CLOSE, 0, 0);
-        }
-    });
-    EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
-    ASSERT_GE(taken.size(), 3u);
-    EXPECT_GT(taken[0].view.lines.size(), 1u);
-    EXPECT_EQ(taken[1].view.lines, std::vector<std::u16string>{u"one line"});
-    EXPECT_FALSE(taken[2].view.present) << "the view destroyed";
-    EXPECT_TRUE(taken[2].view.lines.empty());
-}
-
-TEST_F(TerminalSnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
-    bool noBattery = false;
-    const Grid grid = FirstScreen(1, 255, &noBattery);
-    EXPECT_TRUE(noBattery);
-    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7                    no battery found ");
-    EXPECT_EQ(Row(grid, 1), "                                                 ^");
 }
 
 }  // namespace
