@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +31,15 @@ constexpr const char* ATTRIBUTE_NAMES[PowerSupplyReader::ATTRIBUTE_COUNT] = {
     "type",     "online",     "scope",       "present",    "status",
     "capacity", "energy_now", "energy_full", "charge_now", "charge_full"};
 
+bool OutOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
 // One supply's attributes through its held descriptors. `vanished` is set once any of them is gone
 // from under its descriptor: what was read of the supply then is not to be trusted.
 class SupplyFiles {
 public:
     SupplyFiles(int folder, Supply& supply) : folder_(folder), supply_(supply) {}
     bool vanished = false;
+    bool shortOfResources = false;
 
     bool Text(PowerSupplyReader::Attribute attribute, AttributeText* text) {
         if (supply_.missing[attribute]) {
@@ -45,7 +49,12 @@ public:
         if (file < 0) {
             file = OpenAttribute(folder_, supply_.name, ATTRIBUTE_NAMES[attribute]);
             if (file < 0) {
-                supply_.missing[attribute] = true;
+                // Out of descriptors or memory says nothing of the file: it is tried again.
+                if (OutOfResources(errno)) {
+                    shortOfResources = true;
+                } else {
+                    supply_.missing[attribute] = true;
+                }
                 return false;
             }
         }
@@ -204,7 +213,7 @@ bool StillThere(int folder, Supply& supply) {
         if (supply.folder >= 0 && fstat(supply.folder, &info) == 0) {
             supply.folderChanged = info.st_ctim;
         }
-        return true;  // one that cannot be opened is no supply: its type will be missing
+        return true;
     }
     if (fstat(supply.folder, &info) != 0 || info.st_nlink == 0) {
         return false;
@@ -226,9 +235,14 @@ bool SurveySupply(int folder, Supply& supply, Survey* survey) {
     if (!StillThere(folder, supply)) {
         return false;
     }
+    if (supply.folder < 0) {  // it cannot be opened: no supply, unless that was for want of resources
+        supply.kind = OutOfResources(errno) ? -1 : OTHER;
+        return true;
+    }
     SupplyFiles files(folder, supply);
     if (supply.kind < 0) {
-        supply.kind = supply.folder < 0 ? OTHER : KindOf(files);
+        const int kind = KindOf(files);
+        supply.kind = files.shortOfResources ? -1 : kind;
     }
     bool externalOnline = false;
     bool batteryPresent = false;

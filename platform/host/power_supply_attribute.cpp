@@ -22,6 +22,7 @@ int OpenAttribute(int folder, const char* entry, const char* attribute) {
     const std::size_t entryLength = std::strlen(entry);
     const std::size_t attributeLength = std::strlen(attribute);
     if (entryLength + 1 + attributeLength + 1 > sizeof path) {
+        errno = ENAMETOOLONG;
         return -1;
     }
     std::memcpy(path, entry, entryLength);
@@ -35,6 +36,7 @@ int OpenAttribute(int folder, const char* entry, const char* attribute) {
     struct stat info {};
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(file);
+        errno = EINVAL;  // not an attribute, whatever close said
         return -1;
     }
     return file;

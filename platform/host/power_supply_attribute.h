@@ -17,7 +17,7 @@ struct AttributeText {
 };
 
 // Opens `entry`/`attribute` below the open folder `folder` for reading with pread; -1 when the
-// file is missing, not a regular file or cannot be opened.
+// file is missing, not a regular file (errno EINVAL) or cannot be opened (errno says why).
 int OpenAttribute(int folder, const char* entry, const char* attribute);
 
 enum class AttributeRead {
