@@ -149,8 +149,9 @@ enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
 void InjectFailure(Failure failure, bool on = true);
 
 // ---- Power status (power_supply.cpp) ----
-// The power-supply folder read on every request: TOLLWICK_POWER_SUPPLY_DIR, by default
-// /sys/class/power_supply. A test may name another.
+// The power-supply folder read on every request that asks for a refresh (with none, the last
+// reading stands): TOLLWICK_POWER_SUPPLY_DIR, by default /sys/class/power_supply. A test may name
+// another.
 void SetPowerSupplyDir(std::string dir);
 std::string PowerSupplyDir();
 // A fixed power status instead of the folder, for tests that need readings the folder cannot give

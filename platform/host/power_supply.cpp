@@ -230,12 +230,13 @@ bool StillThere(int folder, Supply& supply) {
 bool SurveySupply(int folder, Supply& supply, Survey* survey) {
     supply.counted = false;
     if (supply.kind == OTHER) {
-        return true;  // not a supply of power, or unreadable: nothing to read until the listing changes
+        return true;  // not a supply of power: nothing to read until the listing changes
     }
     if (!StillThere(folder, supply)) {
         return false;
     }
-    if (supply.folder < 0) {  // it cannot be opened: no supply, unless that was for want of resources
+    // One that cannot be opened is no supply, unless that was for want of resources.
+    if (supply.folder < 0) {
         supply.kind = OutOfResources(errno) ? -1 : OTHER;
         return true;
     }

@@ -37,11 +37,12 @@ OsPowerStatus ReadPowerSupply(const char* dir);
 // The reader behind the power status, kept from one request to the next so that a steady report
 // costs what the kernel must do: the folder stays open and is listed again (two system calls) to
 // notice a supply plugged in or removed; each supply's folder stays open and is checked with one
-// fstat to notice it deleted, or a file in it added, removed or replaced; each attribute stays open and is read with
-// one pread; an attribute found missing is not looked for again until the listing changes; the batteries' sizes are
-// read only when there are several to weigh. A supply whose files vanish from under their descriptors (ENOENT, ESTALE,
-// ENODEV, or a deleted folder) is opened afresh, or left out if it is gone. Once its buffers have grown to the folder,
-// a read allocates nothing.
+// fstat to notice it deleted, or a file in it added, removed or replaced; each attribute stays open
+// and is read with one pread; an attribute found missing is not looked for again until the listing
+// changes; the batteries' sizes are read only when there are several to weigh. A supply whose files
+// vanish from under their descriptors (ENOENT, ESTALE, ENODEV, or a deleted folder) is opened
+// afresh, or left out if it is gone. Once its buffers have grown to the folder, a read allocates
+// nothing.
 class PowerSupplyReader {
 public:
     PowerSupplyReader() = default;

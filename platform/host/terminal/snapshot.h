@@ -14,7 +14,8 @@ ScreenModel SnapshotWindows(OsWindow mainWindow);
 // nothing, which is what a paint on every minute tick needs.
 class WindowSnapshot {
 public:
-    // The model stays the snapshot's, for the caller to add to (the title note, a box) until the next.
+    // The model stays the snapshot's: the caller may add to it (the title note, a box) until the
+    // next snapshot.
     ScreenModel& Take(OsWindow mainWindow);
 
 private:
