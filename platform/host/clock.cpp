@@ -11,14 +11,14 @@ namespace {
 bool g_virtual = false;
 Millis g_virtualNow = 0;
 
-Millis MonotonicNow() {
+}  // namespace
+
+Millis MonotonicMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
-
-Millis Now() { return g_virtual ? g_virtualNow : MonotonicNow(); }
+Millis Now() { return g_virtual ? g_virtualNow : MonotonicMillis(); }
 
 void UseVirtualClock(Millis start) {
     g_virtual = true;

@@ -2,6 +2,8 @@
 // copies, with the peers that must not be answered.
 #include "platform/host/terminal/rendezvous.h"
 
+#include "platform/host/host.h"
+
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -63,12 +65,12 @@ protected:
     // Runs the listener's side until `done` holds or a little time has passed.
     template <typename Done>
     static void Serve(Rendezvous& listener, Done done, int forMs = 2000) {
-        const std::int64_t end = terminal::MonotonicMillis() + forMs;
-        while (!done() && terminal::MonotonicMillis() < end) {
+        const std::int64_t end = host::MonotonicMillis() + forMs;
+        while (!done() && host::MonotonicMillis() < end) {
             std::vector<pollfd> fds;
             listener.AddPollFds(&fds);
             poll(fds.data(), fds.size(), 20);
-            listener.Serve(fds, terminal::MonotonicMillis());
+            listener.Serve(fds, host::MonotonicMillis());
         }
     }
 
@@ -139,27 +141,48 @@ TEST_F(RendezvousTest, RefusesAFolderOfAnotherUser) {
     EXPECT_NE(terminal::PrepareRuntimeDir(foreign).find("belongs to user 65534"), std::string::npos);
 }
 
-TEST_F(RendezvousTest, DefaultFolderFollowsTheSettings) {
-    const char* saved[3] = {std::getenv("TOLLWICK_RUNTIME_DIR"), std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR")};
-    const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
-    setenv("TOLLWICK_RUNTIME_DIR", "/a", 1);
-    setenv("XDG_RUNTIME_DIR", "/b", 1);
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/a");
-    setenv("TOLLWICK_RUNTIME_DIR", "", 1);
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/b");
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", "/scratch", 1);
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/scratch/tollwick-" + std::to_string(geteuid()));
-    unsetenv("TMPDIR");
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/tmp/tollwick-" + std::to_string(geteuid()));
-    const char* names[3] = {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR", "TMPDIR"};
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i] != nullptr) {
-            setenv(names[i], keep[i].c_str(), 1);
-        } else {
-            unsetenv(names[i]);
-        }
+TEST_F(RendezvousTest, DefaultFolderFollowsTheSettingsAndStaysInTheHomeFolder) {
+    const char* names[] = {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"};
+    std::string keep[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        keep[i] = had[i] ? value : "";
     }
+    struct Case {
+        const char* values[4];
+        const char* dir;
+        const char* origin;
+    } cases[] = {
+        {{"/a", "/b", "/c", "/home/u"}, "/a", "TOLLWICK_RUNTIME_DIR"},
+        {{"", "/b", "/c", "/home/u"}, "/b", "XDG_RUNTIME_DIR"},
+        {{nullptr, nullptr, "/c", "/home/u"}, "/c/tollwick", "XDG_STATE_HOME"},
+        {{nullptr, nullptr, "relative", "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
+        {{nullptr, nullptr, nullptr, "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            c.values[i] != nullptr ? setenv(names[i], c.values[i], 1) : unsetenv(names[i]);
+        }
+        const terminal::RuntimeDirChoice choice = terminal::ChooseRuntimeDir();
+        EXPECT_EQ(choice.dir, c.dir);
+        EXPECT_EQ(choice.origin, c.origin);
+    }
+    for (int i = 0; i < 4; ++i) {
+        had[i] ? setenv(names[i], keep[i].c_str(), 1) : unsetenv(names[i]);
+    }
+}
+
+TEST_F(RendezvousTest, TheDefaultFolderAndItsParentsAreMadePrivateAndTheRefusalNamesTheOrigin) {
+    const std::string deep = base_ + "/home/.local/state/tollwick";
+    ASSERT_EQ(terminal::PrepareRuntimeDir(deep, "XDG_STATE_HOME"), "");
+    struct stat info;
+    ASSERT_EQ(stat((base_ + "/home/.local").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(chmod(deep.c_str(), 0755), 0);
+    const std::string error = terminal::PrepareRuntimeDir(deep, "XDG_STATE_HOME");
+    EXPECT_NE(error.find("(from XDG_STATE_HOME)"), std::string::npos) << error;
 }
 
 TEST(RendezvousName, FoldsCaseLikeFindWindowAndStaysInsideTheFolder) {

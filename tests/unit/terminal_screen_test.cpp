@@ -78,7 +78,7 @@ ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 8
 TEST(TerminalScreen, MainWindowFillsTheScreen) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                 ",
+        " Tollwick 0.7    Ctrl-C quits ",
         " battery level : 80%         ^",
         " start level : 3%            :",
         "                             :",
@@ -110,11 +110,25 @@ TEST(TerminalScreen, SoftKeyLabelsAreWhereClicksPressThem) {
     EXPECT_TRUE(narrow.rightKey.Contains(12));
 }
 
-TEST(TerminalScreen, TitleSaysWhenNoBatteryIsFound) {
-    ScreenModel model = MainWindow({});
-    model.noBattery = true;
-    EXPECT_EQ(Row(ComposeScreen(model, 40, 8), 0), " Tollwick 0.7          no battery found ");
-    EXPECT_EQ(Row(ComposeScreen(model, 20, 8), 0), " Tollwick 0.7       ") << "the title goes first";
+TEST(TerminalScreen, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
+    struct Case {
+        bool noBattery;
+        int columns;
+        const char* row;
+    } cases[] = {
+        {false, 40, " Tollwick 0.7              Ctrl-C quits "},
+        {true, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
+        {true, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
+        {false, 28, " Tollwick 0.7  Ctrl-C quits "},
+        {false, 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
+        {false, 20, " Tollwick 0.7       "},                     // the title goes first
+        {true, 20, " Tollwick 0.7       "},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model = MainWindow({});
+        model.noBattery = c.noBattery;
+        EXPECT_EQ(Row(ComposeScreen(model, c.columns, 8), 0), c.row) << c.columns;
+    }
 }
 
 TEST(TerminalScreen, ScrollBarShowsWhereTheViewIs) {
@@ -217,7 +231,7 @@ TEST(TerminalScreen, MessageBoxIsDrawnOverTheWindow) {
                  u"The soft keys or the report view could not be made. Tollwick will close."};
     const Grid grid = ComposeScreen(model, 40, 12);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                           ",
+        " Tollwick 0.7              Ctrl-C quits ",
         " battery level : 80%         ^          ",
         " s+- Tollwick cannot start ----------+  ",
         "  | The soft keys or the report view |  ",
@@ -274,7 +288,7 @@ protected:
             const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
             if (grid.rows == 0) {
                 ScreenModel model = terminal::SnapshotWindows(main);
-                model.noBattery = *noBattery = terminal::NoBatteryFound();
+                model.noBattery = *noBattery = terminal::NoBatteryNote();
                 grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
             }
             OsPostMessage(main, WM_CLOSE, 0, 0);
@@ -288,7 +302,7 @@ TEST_F(TerminalSnapshotTest, ShowsTheFirstReport) {
     bool noBattery = true;
     const Grid grid = FirstScreen(0, 80, &noBattery);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                                     ",
+        " Tollwick 0.7                        Ctrl-C quits ",
         " battery level : 80%                             ^",
         " start level : 3%                                :",
         " time running: 0h:0m                             :",
@@ -315,7 +329,7 @@ TEST_F(TerminalSnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
     bool noBattery = false;
     const Grid grid = FirstScreen(1, 255, &noBattery);
     EXPECT_TRUE(noBattery);
-    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7                    no battery found ");
+    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7      no battery found  Ctrl-C quits ");
     EXPECT_EQ(Row(grid, 1), "                                                 ^");
 }
 
