@@ -90,8 +90,12 @@ void EventLoop::OnSignal(int signalNumber) {
         case SIGTSTP:
             screen_.Suspend();
             StopThisProcess();
+            // Back at once: continued, or never stopped (a process group without a shell to
+            // continue it is not stopped by the kernel). A SIGCONT after it changes nothing more.
+            screen_.Resume();
+            paintPending_ = true;
             break;
-        case SIGCONT:  // after our own stop or anyone's: the shell may have changed the terminal
+        case SIGCONT:  // after a stop of anyone's making: the shell may have changed the terminal
             screen_.Resume();
             paintPending_ = true;
             break;
