@@ -32,11 +32,16 @@ TerminalOutput::~TerminalOutput() {
 
 bool TerminalOutput::Open(std::string* error) {
     const char* tty = ttyname(STDOUT_FILENO);
-    ttyFd_ = tty != nullptr ? open(tty, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
-    if (ttyFd_ < 0) {
+    const int fd = tty != nullptr ? open(tty, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) {
         *error = std::string("cannot open the terminal for output: ") + std::strerror(errno);
         return false;
     }
+    return Attach(fd, error);
+}
+
+bool TerminalOutput::Attach(int ttyFd, std::string* error) {
+    ttyFd_ = ttyFd;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         *error = std::string("cannot make the output pipe: ") + std::strerror(errno);

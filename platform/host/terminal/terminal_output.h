@@ -21,6 +21,8 @@ public:
 
     // Opens the terminal on standard output and the pipe; false with the reason otherwise.
     bool Open(std::string* error);
+    // The same on a terminal descriptor already open (and non-blocking), which it then owns.
+    bool Attach(int ttyFd, std::string* error);
     // Where ncurses writes.
     FILE* File() const { return file_; }
     // The terminal's own descriptor, non-blocking; -1 before Open.
