@@ -14,7 +14,6 @@ expect_exit main 0
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 77; }
 battery 80
 # (The leak check of a sanitized build cannot run under strace.)
-# (A sanitized build cannot check for leaks under strace.)
 start traced ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat,open -o "'$WORK/trace'"
 expect_view traced "$FIRST_REPORT_ON_BATTERY_80"
 opens_of_power() { grep -c "$POWER" "$WORK/trace" || true; }
