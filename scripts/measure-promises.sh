@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-build/host}
-tollwick=$([ -d "$target" ] && realpath "$target/platform/host/terminal/tollwick" || realpath "$target")
+tollwick=$([ -d "$target" ] && realpath "$target/tollwick" || realpath "$target")
 [ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
 for tool in tmux flock strace; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }

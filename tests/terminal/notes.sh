@@ -7,7 +7,7 @@ battery 80
 start main TOLLWICK_MINUTE_MS=200
 expect_view main "$FIRST_REPORT_ON_BATTERY_80"
 no_battery
-expect_text main "no battery found" 3
+expect_text main "no battery found"
 keys main C-c
 expect_exit main 0
 

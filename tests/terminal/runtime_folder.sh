@@ -13,7 +13,7 @@ start main "$default_place"
 expect_view main "$FIRST_REPORT_ON_BATTERY_80"
 [ "$(stat -c %a "$WORK/home/.local/state/tollwick")" = 700 ] || fail "the folder is not private"
 start second "$default_place"
-expect_exit second 0 5
+expect_exit second 0
 grep -q "brought forward" "$WORK/second.stderr" || fail "the second start did not meet the first"
 keys main C-c
 expect_exit main 0

@@ -14,8 +14,6 @@ namespace {
 
 // Posted to the box's owner to end the nested loop's wait once the box is answered.
 constexpr std::uint32_t WM_NULL = 0x0000;
-// The minimum the window system is given, so that the main window has a client area.
-constexpr int MIN_SCREEN_ROWS = 3;
 
 }  // namespace
 
@@ -128,7 +126,7 @@ void EventLoop::OnInput(short events) {
 void EventLoop::Resize() {
     screen_.UpdateSize();
     // The view keeps the size it was made with; the window system learns the new screen size.
-    host::SetScreenSize(std::max(1, screen_.Columns()), std::max(MIN_SCREEN_ROWS, screen_.Rows()));
+    ShareScreenSize(screen_.Columns(), screen_.Rows());
     paintPending_ = true;
 }
 

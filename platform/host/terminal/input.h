@@ -15,8 +15,8 @@ inline constexpr std::uint32_t WHEEL_UP = 0;
 inline constexpr std::uint32_t WHEEL_DOWN = 1;
 
 struct InputAction {
-    enum class Kind { None, SoftKey, Key, Char, Click, Wheel, Resize } kind = Kind::None;
-    // Soft key index, virtual key, character (up to U+10FFFF), or the wheel's way (WHEEL_UP, WHEEL_DOWN).
+    enum class Kind { None, Key, Char, Click, Wheel, Resize } kind = Kind::None;
+    // Virtual key, character (up to U+10FFFF), or the wheel's way (WHEEL_UP, WHEEL_DOWN).
     std::uint32_t value = 0;
     int row = 0, column = 0;  // of a click
 };

@@ -11,6 +11,16 @@
 
 namespace terminal {
 
+// The size taken when the terminal does not tell its own.
+inline constexpr int DEFAULT_SCREEN_COLUMNS = 80;
+inline constexpr int DEFAULT_SCREEN_ROWS = 24;
+// The fewest rows the window system is given, so that the main window keeps a client area between
+// its caption and the soft-key bar.
+inline constexpr int MIN_SCREEN_ROWS = 3;
+
+// Gives the window system the terminal's size, within those limits.
+void ShareScreenSize(int columns, int rows);
+
 class Screen {
 public:
     // Loads the terminal's description and checks that it can show the window; false, with the
@@ -50,8 +60,8 @@ private:
     bool opened_ = false;
     bool started_ = false;
     bool redrawAll_ = false;
-    int columns_ = 80;
-    int rows_ = 24;
+    int columns_ = DEFAULT_SCREEN_COLUMNS;
+    int rows_ = DEFAULT_SCREEN_ROWS;
     std::string startSequence_;    // what Resume sends to switch the screen on again
     std::string restoreSequence_;  // what Suspend and a fatal signal send to put the terminal back
 };

@@ -29,7 +29,7 @@ bool SignalSource::Open(std::string* error) {
         *error = std::string("cannot make the signal pipe: ") + std::strerror(errno);
         return false;
     }
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -58,7 +58,7 @@ void SignalSource::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/) {
 }
 
 void StopThisProcess() {
-    struct sigaction ours{};
+    struct sigaction ours {};
     sigaction(SIGTSTP, nullptr, &ours);
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);  // not blocked here: the stop comes before raise returns
