@@ -270,6 +270,10 @@ void Screen::Resume() {
     }
     SetProgramModes();
     output_.WriteNow(startSequence_, RESTORE_TIMEOUT_MS);
+    // The way out left the cursor shown and the attributes plain: ncurses is told so, or it would
+    // skip the changes it believes the terminal already has.
+    curs_set(1);
+    vidattr(A_NORMAL);
     UpdateSize();
 }
 
