@@ -48,13 +48,14 @@ void SignalSource::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/) {
     }
     unsigned char signals[64];
     ssize_t count;
-    while ((count = read(g_signalPipe[0], signals, sizeof signals)) > 0) {
+    do {  // a short read has emptied the pipe
+        count = read(g_signalPipe[0], signals, sizeof signals);
         for (ssize_t i = 0; i < count; ++i) {
             if (onSignal) {
                 onSignal(signals[i]);
             }
         }
-    }
+    } while (count == static_cast<ssize_t>(sizeof signals));
 }
 
 void StopThisProcess() {

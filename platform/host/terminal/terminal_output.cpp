@@ -71,9 +71,12 @@ void TerminalOutput::Collect() {
     }
     char chunk[16384];
     ssize_t got;
-    while ((got = read(pipeRead_, chunk, sizeof chunk)) > 0) {
-        pending_.append(chunk, static_cast<std::size_t>(got));
-    }
+    do {  // a short read has emptied the pipe: no extra read to learn that
+        got = read(pipeRead_, chunk, sizeof chunk);
+        if (got > 0) {
+            pending_.append(chunk, static_cast<std::size_t>(got));
+        }
+    } while (got == static_cast<ssize_t>(sizeof chunk));
 }
 
 void TerminalOutput::Send() {
