@@ -35,7 +35,7 @@ struct CrashRestore {
 };
 CrashRestore g_restore;
 Screen* g_activeScreen = nullptr;  // for the exit() hook
-struct sigaction g_previous[NSIG];
+struct sigaction g_previous[NSIG];  // what handled each signal before, for the handler to hand it on
 
 // Every signal whose default action ends the program, but those the event loop closes on (INT,
 // TERM, HUP) and those it takes over (PIPE is ignored).
