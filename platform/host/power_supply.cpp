@@ -315,12 +315,12 @@ const std::string& SettingDir() {
 std::string g_testDir;  // empty: the setting holds
 bool g_overridden = false;
 OsPowerStatus g_override{};
+OsPowerStatus g_last{};  // what the last request gave, for the screen's note
+bool g_hasLast = false;
 
 const std::string& CurrentDir() { return g_testDir.empty() ? SettingDir() : g_testDir; }
 
 PowerSupplyReader g_reader;
-bool g_haveLastStatus = false;
-OsPowerStatus g_lastStatus{};
 
 }  // namespace
 
@@ -457,7 +457,7 @@ void ResetPowerStatus() {
     g_testDir.clear();
     g_overridden = false;
     g_reader.Close();
-    g_haveLastStatus = false;
+    g_hasLast = false;
 }
 
 }  // namespace host::detail
@@ -475,22 +475,22 @@ void SetPowerStatusOverride(const OsPowerStatus* status) {
     }
 }
 
+bool LastPowerStatus(OsPowerStatus* status) {
+    if (detail::g_hasLast) {
+        *status = detail::g_last;
+    }
+    return detail::g_hasLast;
+}
+
 }  // namespace host
 
-// With `refresh` 0, the status as last read, as the platform keeps it between requests.
-int OsGetSystemPowerStatusEx(OsPowerStatus* status, int refresh) {
+int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request reads afresh*/) {
     using namespace host::detail;
     if (status == nullptr) {
         return 0;
     }
-    if (g_overridden) {
-        *status = g_override;
-        return 1;
-    }
-    if (refresh != 0 || !g_haveLastStatus) {
-        g_lastStatus = g_reader.Read(CurrentDir().c_str());
-        g_haveLastStatus = true;
-    }
-    *status = g_lastStatus;
+    *status = g_overridden ? g_override : g_reader.Read(CurrentDir().c_str());
+    g_last = *status;
+    g_hasLast = true;
     return 1;
 }

@@ -354,17 +354,6 @@ TEST_F(PowerSupplyTest, FolderRemovedAndMadeAgainIsReadAnew) {
     EXPECT_EQ(Read().BatteryLifePercent, 55);
 }
 
-TEST_F(PowerSupplyTest, WithoutRefreshTheLastReadingStands) {
-    const fs::path device = AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
-    OsPowerStatus status{};
-    EXPECT_EQ(OsGetSystemPowerStatusEx(&status, 0), 1);
-    EXPECT_EQ(status.BatteryLifePercent, 40) << "nothing read yet: read now";
-    WriteFile(device / "capacity", "39");
-    EXPECT_EQ(OsGetSystemPowerStatusEx(&status, 0), 1);
-    EXPECT_EQ(status.BatteryLifePercent, 40);
-    EXPECT_EQ(Read().BatteryLifePercent, 39);
-}
-
 TEST_F(PowerSupplyTest, ResetLetsGoOfTheTreesFiles) {
     const auto openDescriptors = [] {
         return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -22,114 +21,67 @@
 namespace terminal {
 namespace {
 
-// What a crash needs to put the terminal back, kept where a signal handler may read it.
+// How long the way out waits for a terminal that takes nothing.
+constexpr int RESTORE_TIMEOUT_MS = 500;
+
+// What a fatal signal needs to put the terminal back, kept where its handler may read it: a
+// signal handler can reach nothing else, so this stays at file scope.
 struct CrashRestore {
-    bool armed = false;
+    volatile sig_atomic_t armed = 0;
+    int fd = -1;
     termios savedModes{};
     char sequence[256] = {};
     std::size_t sequenceLength = 0;
-    // For coming back from a stop (Ctrl-Z, then fg): the modes ncurses set, what re-enters them,
-    // and the cursor as the last paint left it.
-    termios programModes{};
-    char resume[256] = {};
-    std::size_t resumeLength = 0;
-    bool cursorVisible = false;
-    char showCursor[32] = {};
-    std::size_t showCursorLength = 0;
-    char hideCursor[32] = {};
-    std::size_t hideCursorLength = 0;
 };
 CrashRestore g_restore;
-Screen* g_activeScreen = nullptr;
+Screen* g_activeScreen = nullptr;   // for the exit() hook
+struct sigaction g_previous[NSIG];  // what handled each signal before, for the handler to hand it on
 
-constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
-struct sigaction g_previous[sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]];
+// Every signal whose default action ends the program, but those the event loop closes on (INT,
+// TERM, HUP) and those it takes over (PIPE is ignored).
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,   SIGSYS, SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGSTKFLT, SIGIO,  SIGPWR};
 
-void Append(char* sequence, std::size_t size, std::size_t* length, const char* capability) {
-    if (capability == nullptr || capability == reinterpret_cast<const char*>(-1)) {
-        return;
-    }
-    const std::size_t more = std::strlen(capability);
-    if (*length + more < size) {
-        std::memcpy(sequence + *length, capability, more);
-        *length += more;
-    }
+const char* Capability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
-void AppendRestore(const char* capability) {
-    Append(g_restore.sequence, sizeof g_restore.sequence, &g_restore.sequenceLength, capability);
-}
-
-void AppendResume(const char* capability) {
-    Append(g_restore.resume, sizeof g_restore.resume, &g_restore.resumeLength, capability);
-}
-
-void Write(const char* bytes, std::size_t length) {
-    if (write(STDOUT_FILENO, bytes, length) < 0) {
-        // nothing more can be done for the terminal
+void Append(std::string* sequence, const char* capability) {
+    if (capability != nullptr) {
+        *sequence += capability;
     }
 }
 
-void StopOnSuspendKey(int);
-
-void HandleSuspendKey() {
-    struct sigaction action {};
-    action.sa_handler = StopOnSuspendKey;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
-}
-
-// Ctrl-Z: the terminal is put back as at a crash and the process stops; once continued, the
-// program's modes come back and SIGWINCH asks the event loop for a whole new paint, as after a
-// resize. Handled here with async-signal-safe calls only, rather than by ncurses, whose own
-// handler costs two system calls on every screen update.
-void StopOnSuspendKey(int) {
-    const int savedErrno = errno;
-    const bool armed = g_restore.armed;
-    if (armed) {
-        tcgetattr(STDIN_FILENO, &g_restore.programModes);
-        Write(g_restore.sequence, g_restore.sequenceLength);
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.savedModes);
-    }
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, nullptr);
-    sigset_t suspendKey;
-    sigemptyset(&suspendKey);
-    sigaddset(&suspendKey, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &suspendKey, nullptr);
-    raise(SIGTSTP);  // stopped here until continued
-    HandleSuspendKey();
-    if (armed) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &g_restore.programModes);
-        Write(g_restore.resume, g_restore.resumeLength);
-        if (g_restore.cursorVisible) {
-            Write(g_restore.showCursor, g_restore.showCursorLength);
-        } else {
-            Write(g_restore.hideCursor, g_restore.hideCursorLength);
+// The mouse reporting switch as the terminal's description gives it (XM), else xterm's.
+std::string MouseSwitch(bool on) {
+    if (const char* format = Capability("XM")) {
+        if (const char* text = tiparm(format, on ? 1 : 0)) {
+            return text;
         }
-        raise(SIGWINCH);
     }
-    errno = savedErrno;
+    return on ? "\033[?1000h" : "\033[?1000l";
 }
 
 // Only async-signal-safe calls: the saved modes and the saved escape sequences.
 void RestoreAfterCrash(int signalNumber) {
-    if (g_restore.armed) {
-        g_restore.armed = false;
-        if (write(STDOUT_FILENO, g_restore.sequence, g_restore.sequenceLength) < 0) {
+    if (g_restore.armed != 0) {
+        g_restore.armed = 0;
+        if (write(g_restore.fd, g_restore.sequence, g_restore.sequenceLength) < 0) {
             // nothing more can be done for the terminal
         }
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
     }
-    for (std::size_t i = 0; i < sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]; ++i) {
-        if (FATAL_SIGNALS[i] == signalNumber) {
-            sigaction(signalNumber, &g_previous[i], nullptr);
-        }
-    }
+    sigaction(signalNumber, &g_previous[signalNumber], nullptr);
     raise(signalNumber);  // delivered on return, to whatever handled it before (by default: the end)
+}
+
+void InstallOne(int signalNumber, const struct sigaction& action) {
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        return;  // an ignored signal ends nothing
+    }
+    sigaction(signalNumber, &action, &g_previous[signalNumber]);
 }
 
 void InstallCrashRestore() {
@@ -141,8 +93,11 @@ void InstallCrashRestore() {
     struct sigaction action {};
     action.sa_handler = RestoreAfterCrash;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]; ++i) {
-        sigaction(FATAL_SIGNALS[i], &action, &g_previous[i]);
+    for (int signalNumber : FATAL_SIGNALS) {
+        InstallOne(signalNumber, action);
+    }
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+        InstallOne(signalNumber, action);
     }
     std::atexit([] {
         if (g_activeScreen != nullptr) {
@@ -187,22 +142,38 @@ wchar_t Displayable(char32_t ch) {
 
 }  // namespace
 
-bool Screen::CheckTerminal(std::string* error) {
+bool Screen::Open(std::string* error) {
+    if (opened_) {
+        return true;
+    }
     const char* type = std::getenv("TERM");
     const std::string name = std::string("\"") + (type != nullptr ? type : "") + "\"";
-    int status = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    if (type == nullptr || type[0] == '\0') {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
     }
-    const char* moveCursor = tigetstr(const_cast<char*>("cup"));
-    const bool canMoveCursor = moveCursor != nullptr && moveCursor != reinterpret_cast<const char*>(-1);
-    del_curterm(cur_term);
-    cur_term = nullptr;
-    if (!canMoveCursor) {
+    if (!output_.Open(error)) {
+        return false;
+    }
+    // ncurses writes only into our pipe: the terminal's modes are set here, not by ncurses.
+    SCREEN* screen = newterm(nullptr, output_.File(), stdin);
+    if (screen == nullptr) {
+        *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
+        return false;
+    }
+    set_term(screen);
+    opened_ = true;
+    if (Capability("cup") == nullptr) {
         *error = "a terminal of type " + name + " cannot place the cursor, so it cannot show the window";
         return false;
     }
+    Append(&startSequence_, Capability("smcup"));
+    Append(&startSequence_, Capability("smkx"));
+    Append(&restoreSequence_, Capability("sgr0"));
+    Append(&restoreSequence_, Capability("cnorm"));
+    Append(&restoreSequence_, Capability("rmkx"));
+    Append(&restoreSequence_, Capability("rmcup"));
+    output_.Discard();
     return true;
 }
 
@@ -221,21 +192,28 @@ void Screen::QuerySize(int* columns, int* rows) {
     }
 }
 
+// Keys one at a time, no echo, no flow control (Ctrl-S must not stop the output), and Ctrl-C
+// still raising SIGINT, which closes the window.
+void Screen::SetProgramModes() {
+    termios modes = g_restore.savedModes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_lflag |= ISIG;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
 bool Screen::Start() {
     if (started_) {
         return true;
     }
-    tcgetattr(STDIN_FILENO, &g_restore.savedModes);
-    // Before newterm, so that ncurses finds SIGTSTP handled and leaves it alone.
-    HandleSuspendKey();
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) {
+    if (!opened_ || tcgetattr(STDIN_FILENO, &g_restore.savedModes) != 0) {
         return false;
     }
-    set_term(screen);
     started_ = true;
     g_activeScreen = this;
-    cbreak();  // Ctrl-C still raises SIGINT, which closes the window
+    SetProgramModes();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -244,28 +222,19 @@ bool Screen::Start() {
     set_escdelay(25);
     typeahead(-1);     // the event loop knows when input waits: no extra polls of the terminal per paint
     mouseinterval(0);  // report presses at once: no waiting to tell clicks from drags
-    mousemask(BUTTON1_PRESSED, nullptr);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);  // a click, the wheel
+    if (has_mouse()) {
+        startSequence_ += MouseSwitch(true);
+        restoreSequence_.insert(0, MouseSwitch(false));
+    }
 
+    g_restore.fd = output_.Descriptor();
     g_restore.sequenceLength = 0;
-    AppendRestore(tigetstr(const_cast<char*>("sgr0")));
-    AppendRestore(tigetstr(const_cast<char*>("cnorm")));
-    AppendRestore(tigetstr(const_cast<char*>("rmkx")));
-    if (has_mouse()) {
-        AppendRestore("\033[?1000l");
+    if (restoreSequence_.size() < sizeof g_restore.sequence) {
+        std::memcpy(g_restore.sequence, restoreSequence_.data(), restoreSequence_.size());
+        g_restore.sequenceLength = restoreSequence_.size();
     }
-    AppendRestore(tigetstr(const_cast<char*>("rmcup")));
-    g_restore.resumeLength = 0;
-    AppendResume(tigetstr(const_cast<char*>("smcup")));
-    AppendResume(tigetstr(const_cast<char*>("smkx")));
-    if (has_mouse()) {
-        AppendResume("\033[?1006;1000h");
-    }
-    g_restore.showCursorLength = g_restore.hideCursorLength = 0;
-    Append(g_restore.showCursor, sizeof g_restore.showCursor, &g_restore.showCursorLength,
-           tigetstr(const_cast<char*>("cnorm")));
-    Append(g_restore.hideCursor, sizeof g_restore.hideCursor, &g_restore.hideCursorLength,
-           tigetstr(const_cast<char*>("civis")));
-    g_restore.armed = true;
+    g_restore.armed = 1;
     InstallCrashRestore();
     UpdateSize();
     redrawAll_ = true;
@@ -277,11 +246,34 @@ void Screen::Stop() {
         return;
     }
     started_ = false;
-    g_restore.armed = false;
+    g_restore.armed = 0;
     if (g_activeScreen == this) {
         g_activeScreen = nullptr;
     }
     endwin();
+    output_.Drain(RESTORE_TIMEOUT_MS);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
+}
+
+void Screen::Suspend() {
+    if (!started_) {
+        return;
+    }
+    output_.WriteNow(restoreSequence_, RESTORE_TIMEOUT_MS);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
+}
+
+void Screen::Resume() {
+    if (!started_) {
+        return;
+    }
+    SetProgramModes();
+    output_.WriteNow(startSequence_, RESTORE_TIMEOUT_MS);
+    // The way out left the cursor shown and the attributes plain: ncurses is told so, or it would
+    // skip the changes it believes the terminal already has.
+    curs_set(1);
+    vidattr(A_NORMAL);
+    UpdateSize();
 }
 
 void Screen::UpdateSize() {
@@ -338,8 +330,7 @@ void Screen::Paint(const Grid& grid) {
             mvwadd_wch(stdscr, row, column, &wide);  // the last cell reports an error, yet is drawn
         }
     }
-    g_restore.cursorVisible = grid.cursorRow >= 0 && grid.cursorRow < rows && grid.cursorColumn < columns;
-    if (g_restore.cursorVisible) {
+    if (grid.cursorRow >= 0 && grid.cursorRow < rows && grid.cursorColumn < columns) {
         curs_set(1);
         wmove(stdscr, grid.cursorRow, grid.cursorColumn);
     } else {
@@ -347,6 +338,7 @@ void Screen::Paint(const Grid& grid) {
     }
     wnoutrefresh(stdscr);
     doupdate();
+    output_.Flush();
 }
 
 }  // namespace terminal

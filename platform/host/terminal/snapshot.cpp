@@ -37,6 +37,21 @@ void AssignLabel(const host::SoftKey* key, std::u16string* label) {
     }
 }
 
+// The main window's visible "edit" child into *view; false when it has none. *view is refilled
+// in place for each window looked at, so a kept one costs no allocation.
+bool FindReportView(OsWindow mainWindow, host::WindowInfo* view) {
+    if (mainWindow == nullptr) {
+        return false;
+    }
+    for (OsWindow window = host::NextWindow(nullptr); window != nullptr; window = host::NextWindow(window)) {
+        if (host::GetWindowInfo(window, view) && view->parent == mainWindow && view->visible &&
+            host::EqualIgnoringCase(view->className, u"edit")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ScreenModel SnapshotWindows(OsWindow mainWindow) { return WindowSnapshot().Take(mainWindow); }
@@ -60,21 +75,22 @@ ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
         AssignLabel(left, &model.leftLabel);
         AssignLabel(host::SoftKeyAt(mainWindow, 1), &model.rightLabel);
     }
-    for (OsWindow window = host::NextWindow(nullptr); window != nullptr; window = host::NextWindow(window)) {
-        if (host::GetWindowInfo(window, &child_) && child_.parent == mainWindow && child_.visible &&
-            host::EqualIgnoringCase(child_.className, u"edit")) {
-            SnapshotView(child_, main_, &model.view);
-            return model;
-        }
+    if (FindReportView(mainWindow, &child_)) {
+        SnapshotView(child_, main_, &model.view);
+    } else {
+        model.view = {};
     }
-    model.view = {};
     return model;
 }
 
-bool NoBatteryFound() {
+OsWindow ReportView(OsWindow mainWindow) {
+    host::WindowInfo view{};
+    return FindReportView(mainWindow, &view) ? view.handle : nullptr;
+}
+
+bool NoBatteryNote() {
     OsPowerStatus status{};
-    OsGetSystemPowerStatusEx(&status, 0);  // as the report just read it: no second read per paint
-    return status.BatteryLifePercent == PERCENT_UNKNOWN;
+    return host::LastPowerStatus(&status) && status.BatteryLifePercent == PERCENT_UNKNOWN;
 }
 
 }  // namespace terminal
