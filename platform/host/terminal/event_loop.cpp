@@ -73,13 +73,14 @@ void EventLoop::Paint() {
     if (!screen_.Started()) {
         return;
     }
-    ScreenModel model = SnapshotWindows(main_);
+    ScreenModel& model = snapshot_.Take(main_);
     model.noBattery = paintedNote_ = NoBatteryNote();
     if (boxOpen_) {
-        model.box = {true, box_.caption, box_.text};
+        model.box.present = true;
+        model.box.caption.assign(box_.caption);
+        model.box.text.assign(box_.text);
     }
-    grid_ = ComposeScreen(model, screen_.Columns(), screen_.Rows());
-    screen_.Paint(grid_);
+    screen_.Show(model);
 }
 
 void EventLoop::OnSignal(int signalNumber) {
@@ -113,7 +114,7 @@ void EventLoop::OnInput(short events) {
                     CloseBox();
                 }
             } else {
-                Deliver(action, grid_, ReportView(main_));
+                Deliver(action, screen_.Shown(), ReportView(main_));
             }
         }
     }

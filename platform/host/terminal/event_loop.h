@@ -15,6 +15,7 @@
 #include "platform/host/terminal/minute_clock.h"
 #include "platform/host/terminal/screen.h"
 #include "platform/host/terminal/signal_source.h"
+#include "platform/host/terminal/snapshot.h"
 
 namespace terminal {
 
@@ -62,7 +63,7 @@ private:
     bool paintPending_ = true;
     bool inputClosed_ = false;
     bool paintedNote_ = false;  // the title note as last painted
-    Grid grid_{0, 0};           // as last painted: where the soft keys and the scroll bar are
+    WindowSnapshot snapshot_;  // kept, so that a paint allocates nothing
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};
