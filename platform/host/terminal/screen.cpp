@@ -173,6 +173,12 @@ bool Screen::Open(std::string* error) {
     Append(&restoreSequence_, Capability("cnorm"));
     Append(&restoreSequence_, Capability("rmkx"));
     Append(&restoreSequence_, Capability("rmcup"));
+    // Until a screen has been ended and refreshed once, ncurses takes it for a bare terminfo user
+    // and flushes after every cursor move: an update would reach the pipe in several writes. The
+    // pipe is not a terminal, so neither call touches the terminal's modes, and what they write
+    // is thrown away with the rest.
+    endwin();
+    doupdate();
     output_.Discard();
     return true;
 }
