@@ -151,7 +151,7 @@ void SetTopLevelObserver(TopLevelObserver observer);
 enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
 void InjectFailure(Failure failure, bool on = true);
 
-// ---- Power status (power_supply.cpp) ----
+// ---- Power status (power.cpp) ----
 // The power-supply folder read on every request: TOLLWICK_POWER_SUPPLY_DIR, by default
 // /sys/class/power_supply. A test may name another.
 void SetPowerSupplyDir(std::string dir);

@@ -1,5 +1,5 @@
-// The host's power status, read from the Linux power-supply class on every request that asks for
-// a refresh, through descriptors held from one request to the next (see PowerSupplyReader).
+// The reader of the Linux power-supply class, holding its descriptors from one request to the
+// next (see PowerSupplyReader).
 #include "platform/host/power_supply.h"
 
 #include <dirent.h>
@@ -10,19 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <utility>
 
-#include "platform/host/host.h"
 #include "platform/host/power_supply_attribute.h"
 
 namespace host::detail {
 namespace {
-
-constexpr const char* DEFAULT_POWER_SUPPLY_DIR = "/sys/class/power_supply";
 
 enum SupplyKind { BATTERY, EXTERNAL, OTHER };
 using Supply = PowerSupplyReader::Supply;
@@ -303,25 +298,6 @@ OsPowerStatus StatusFrom(const Survey& survey) {
 constexpr std::size_t LONGEST_RECORD = (offsetof(struct dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
 constexpr std::size_t FIRST_LISTING_BYTES = 8192;
 
-// Reading the setting once: the environment does not change under a running program.
-const std::string& SettingDir() {
-    static const std::string dir = [] {
-        const char* value = std::getenv("TOLLWICK_POWER_SUPPLY_DIR");
-        return std::string(value != nullptr && value[0] != '\0' ? value : DEFAULT_POWER_SUPPLY_DIR);
-    }();
-    return dir;
-}
-
-std::string g_testDir;  // empty: the setting holds
-bool g_overridden = false;
-OsPowerStatus g_override{};
-OsPowerStatus g_last{};  // what the last request gave, for the screen's note
-bool g_hasLast = false;
-
-const std::string& CurrentDir() { return g_testDir.empty() ? SettingDir() : g_testDir; }
-
-PowerSupplyReader g_reader;
-
 }  // namespace
 
 OsPowerStatus ReadPowerSupply(const char* dir) {
@@ -337,6 +313,26 @@ bool PowerSupplyReader::OpenFolder(const char* dir) {
     std::memcpy(dir_, dir, length + 1);
     folder_ = open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     return folder_ >= 0;
+}
+
+void PowerSupplyReader::Take(PowerSupplyReader& other) noexcept {
+    folder_ = std::exchange(other.folder_, -1);
+    std::memcpy(dir_, other.dir_, sizeof dir_);
+    other.dir_[0] = '\0';
+    supplies_ = std::move(other.supplies_);
+    other.supplies_.clear();
+    listing_ = std::move(other.listing_);
+    fresh_ = std::move(other.fresh_);
+    listingLength_ = std::exchange(other.listingLength_, 0);
+    freshLength_ = std::exchange(other.freshLength_, 0);
+}
+
+PowerSupplyReader& PowerSupplyReader::operator=(PowerSupplyReader&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Take(other);
+    }
+    return *this;
 }
 
 void PowerSupplyReader::Close() {
@@ -453,44 +449,4 @@ OsPowerStatus PowerSupplyReader::Read(const char* dir) {
     return StatusFrom(survey);
 }
 
-void ResetPowerStatus() {
-    g_testDir.clear();
-    g_overridden = false;
-    g_reader.Close();
-    g_hasLast = false;
-}
-
 }  // namespace host::detail
-
-namespace host {
-
-void SetPowerSupplyDir(std::string dir) { detail::g_testDir = std::move(dir); }
-
-std::string PowerSupplyDir() { return detail::CurrentDir(); }
-
-void SetPowerStatusOverride(const OsPowerStatus* status) {
-    detail::g_overridden = status != nullptr;
-    if (status != nullptr) {
-        detail::g_override = *status;
-    }
-}
-
-bool LastPowerStatus(OsPowerStatus* status) {
-    if (detail::g_hasLast) {
-        *status = detail::g_last;
-    }
-    return detail::g_hasLast;
-}
-
-}  // namespace host
-
-int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request reads afresh*/) {
-    using namespace host::detail;
-    if (status == nullptr) {
-        return 0;
-    }
-    *status = g_overridden ? g_override : g_reader.Read(CurrentDir().c_str());
-    g_last = *status;
-    g_hasLast = true;
-    return 1;
-}

@@ -48,6 +48,10 @@ public:
     PowerSupplyReader() = default;
     PowerSupplyReader(const PowerSupplyReader&) = delete;
     PowerSupplyReader& operator=(const PowerSupplyReader&) = delete;
+    // A moved reader holds the descriptors; the one it came from holds none. Assigning lets go of
+    // the descriptors the reader held before.
+    PowerSupplyReader(PowerSupplyReader&& other) noexcept { Take(other); }
+    PowerSupplyReader& operator=(PowerSupplyReader&& other) noexcept;
     ~PowerSupplyReader() { Close(); }
 
     OsPowerStatus Read(const char* dir);
@@ -79,6 +83,7 @@ public:
     };
 
 private:
+    void Take(PowerSupplyReader& other) noexcept;
     bool OpenFolder(const char* dir);
     bool ReadListing();
     void TakeListing();
@@ -91,8 +96,5 @@ private:
     std::size_t listingLength_ = 0;
     std::size_t freshLength_ = 0;
 };
-
-// Back to a fresh process's power status: the folder of the setting, no override. For Reset.
-void ResetPowerStatus();
 
 }  // namespace host::detail

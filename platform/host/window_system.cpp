@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "platform/host/power_supply.h"
-
 namespace host {
 namespace detail {
 namespace {
@@ -22,7 +20,6 @@ Names& RunNames() { return g_system.names; }
 // do while they go already sees the fresh process. No procedure is called.
 void Reset() {
     detail::Process old = std::exchange(detail::State(), detail::Process{});
-    detail::ResetPowerStatus();
 }
 
 }  // namespace host

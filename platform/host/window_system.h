@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/power_supply.h"
 
 namespace host::detail {
 
@@ -99,8 +100,15 @@ struct Process {
     // find_window.cpp: the finder, and every handle it returned
     RemoteWindows remote;
     std::vector<OsWindow> remoteHandles;
-    // Still to join: the power-supply reader's settings (power_supply.cpp, which Reset resets on its
-    // own until then) and the terminal front end's state (terminal/).
+    // power.cpp: the folder a test named (empty: the setting holds), a fixed status, the last
+    // status given, and the reader with its descriptors, let go with the rest at Reset
+    std::string powerSupplyDir;
+    bool powerOverridden = false;
+    OsPowerStatus powerOverride{};
+    bool hasLastPower = false;
+    OsPowerStatus lastPower{};
+    PowerSupplyReader powerReader;
+    // Still to join: the terminal front end's state (terminal/).
 };
 
 // Class atoms live where the platform puts them, above the predefined ones.

@@ -367,6 +367,36 @@ TEST_F(PowerSupplyTest, ResetLetsGoOfTheTreesFiles) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
+// The reader lives in the window system's state, which Reset replaces by assignment: a moved
+// reader must carry its descriptors along, and an assigned one must let go of its own.
+TEST_F(PowerSupplyTest, MovedReaderKeepsReadingAndAssignedOneLetsGo) {
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
+    const std::string dir = classDir_.string();
+    const auto before = openDescriptors();
+    host::detail::PowerSupplyReader first;
+    EXPECT_EQ(first.Read(dir.c_str()).BatteryLifePercent, 40);
+    const auto held = openDescriptors();
+    EXPECT_GT(held, before);
+
+    host::detail::PowerSupplyReader moved(std::move(first));
+    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(moved.Read(dir.c_str()).BatteryLifePercent, 40);
+    EXPECT_EQ(openDescriptors(), held);  // read through the descriptors it took over
+
+    host::detail::PowerSupplyReader other;
+    other.Read(dir.c_str());
+    EXPECT_GT(openDescriptors(), held);
+    other = std::move(moved);
+    EXPECT_EQ(openDescriptors(), held);
+    moved = host::detail::PowerSupplyReader{};
+    EXPECT_EQ(openDescriptors(), held);
+    other = host::detail::PowerSupplyReader{};
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {
     struct Case {
         const char* capacity;
