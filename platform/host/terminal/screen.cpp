@@ -24,18 +24,20 @@ namespace {
 // How long the way out waits for a terminal that takes nothing.
 constexpr int RESTORE_TIMEOUT_MS = 500;
 
-// What a fatal signal needs to put the terminal back, kept where its handler may read it: a
-// signal handler can reach nothing else, so this stays at file scope.
+// What a fatal signal needs to put the terminal back and hand the signal on. A signal handler is
+// given nothing but the signal's number, so this stays at file scope, where it can reach it.
 struct CrashRestore {
     volatile sig_atomic_t armed = 0;
     int fd = -1;
     termios savedModes{};
     char sequence[256] = {};
     std::size_t sequenceLength = 0;
+    struct sigaction previous[NSIG];  // what handled each signal before
 };
 CrashRestore g_restore;
-Screen* g_activeScreen = nullptr;   // for the exit() hook
-struct sigaction g_previous[NSIG];  // what handled each signal before, for the handler to hand it on
+// The screen that exit() must put back. An exit hook takes no argument, so it can find the screen
+// only here.
+Screen* g_activeScreen = nullptr;
 
 // Every signal whose default action ends the program, but those the event loop closes on (INT,
 // TERM, HUP) and those it takes over (PIPE is ignored).
@@ -72,7 +74,7 @@ void RestoreAfterCrash(int signalNumber) {
         }
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
     }
-    sigaction(signalNumber, &g_previous[signalNumber], nullptr);
+    sigaction(signalNumber, &g_restore.previous[signalNumber], nullptr);
     raise(signalNumber);  // delivered on return, to whatever handled it before (by default: the end)
 }
 
@@ -81,10 +83,12 @@ void InstallOne(int signalNumber, const struct sigaction& action) {
     if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
         return;  // an ignored signal ends nothing
     }
-    sigaction(signalNumber, &action, &g_previous[signalNumber]);
+    sigaction(signalNumber, &action, &g_restore.previous[signalNumber]);
 }
 
 void InstallCrashRestore() {
+    // Once a process: installed again, the handler would take itself for the one before it, and
+    // the exit hook would run twice.
     static bool installed = false;
     if (installed) {
         return;
