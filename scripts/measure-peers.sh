@@ -45,11 +45,13 @@ POWER_SUPPLY_CAPACITY=80
 UEVENT
 cp -r "$work/power" "$work/power100"
 for ((i = 1; i < 100; i++)); do cp -r "$work/power100/BAT0" "$work/power100/BAT$i"; done
+# The output format named, as the one it would detect in a pipe: its detection now and then
+# aborts the start. No interval in the second: i3status's own default.
 for interval in 60 5; do
-    printf 'general {\n    interval = %s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
-        "$interval" >"$work/i3status-$interval.conf"
+    setting=$([ "$interval" = 60 ] && printf '    interval = 60\n' || true)
+    printf 'general {\n    output_format = "none"\n%s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
+        "$setting" >"$work/i3status-$interval.conf"
 done
-sed -i '/^general/,/^}/d' "$work/i3status-5.conf"  # no general block: i3status's own default interval
 
 export work tollwick window
 unshare -m bash ${MEASURE_TRACE:+-x} -s <<'INSIDE'
@@ -70,6 +72,8 @@ lines() { wc -l <"$1"; }
 # NAME MODE COMMAND...: starts one instance and notes its process; MODE is plain, strace or
 # callgrind. Its output goes to $work/out.NAME.MODE; Tollwick (NAME tollwick*) runs in a tmux window.
 declare -A pid
+# A run that stops half-way leaves nothing running.
+trap 'for p in "${pid[@]}"; do kill "$p" 2>/dev/null || true; done; tmux -L peers kill-server 2>/dev/null || true' EXIT
 start() {
     local name=$1 mode=$2; shift 2
     local prefix=()
