@@ -1,11 +1,24 @@
 #include "platform/host/terminal/screen_layout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/host/utf16.h"
 
 namespace terminal {
 namespace {
+
+// A cell copied field by field costs four stores; as one word, one. The whole screen is blanked
+// and filled on every composition, so this is most of composing it.
+static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+void FillCells(Cell* first, std::size_t count, const Cell& value) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(static_cast<void*>(first + i), &word, sizeof word);
+    }
+}
 
 constexpr char32_t REPLACEMENT = U'\uFFFD';
 constexpr char16_t BUTTON_TEXT[] = u"[ OK ]";
@@ -218,7 +231,8 @@ Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
 void Grid::Reset(int columnCount, int rowCount) {
     columns = std::max(0, columnCount);
     rows = std::max(0, rowCount);
-    cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
+    cells.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    FillCells(cells.data(), cells.size(), Cell{});
     cursorRow = -1;
     cursorColumn = -1;
     leftKey = {};
@@ -248,8 +262,8 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
     const int begin = std::max(0, column);
     const int end = std::min(columns, column + std::max(0, count));
     if (begin < end) {
-        const auto rowStart = cells.begin() + static_cast<std::ptrdiff_t>(row) * columns;
-        std::fill(rowStart + begin, rowStart + end, Cell{ch, style});
+        FillCells(cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + begin,
+                  static_cast<std::size_t>(end - begin), Cell{ch, style});
     }
 }
 
