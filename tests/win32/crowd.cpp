@@ -9,27 +9,8 @@ namespace {
 
 constexpr int COPIES = 10;
 
-struct Count {
-    int windows;
-    DWORD process;
-};
-
-Count MainWindows() {
-    Count count{0, 0};
-    EnumWindows([](HWND window, LPARAM found) {
-        wchar_t name[32]{};
-        wchar_t title[32]{};
-        GetClassNameW(window, name, 32);
-        GetWindowTextW(window, title, 32);
-        if (std::wstring(name) == L"tollwick" && std::wstring(title) == L"Tollwick 0.7") {
-            auto* seen = reinterpret_cast<Count*>(found);
-            ++seen->windows;
-            GetWindowThreadProcessId(window, &seen->process);
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
+constexpr wchar_t MAIN_CLASS[] = L"tollwick";
+constexpr wchar_t MAIN_TITLE[] = L"Tollwick 0.7";
 
 }  // namespace
 
@@ -38,7 +19,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: crowd TOLLWICK_EXE\n", stderr);
         return 2;
     }
-    Expect(MainWindows().windows == 0, "no copy runs before the test");
+    Expect(CountWindows(MAIN_CLASS) == 0, "no copy runs before the test");
     const std::wstring exe = WindowsPath(argv[1]);
     PROCESS_INFORMATION copies[COPIES]{};
     for (PROCESS_INFORMATION& copy : copies) {
@@ -59,20 +40,20 @@ int wmain(int argc, wchar_t** argv) {
         return count;
     };
     const bool settled = WaitFor([&] {
-        const int windows = MainWindows().windows;
+        const int windows = CountWindows(MAIN_CLASS);
         return windows > 0 && running() == windows;
     }, 60000);
-    const Count count = MainWindows();
-    std::printf("%d of %d copies kept running, with %d windows\n", running(), COPIES, count.windows);
+    const int windows = CountWindows(MAIN_CLASS);
+    std::printf("%d of %d copies kept running, with %d windows\n", running(), COPIES, windows);
     Expect(settled, "the copies settle: each ends or has its window");
 
-    int failures = count.windows == 1 ? 0 : 1;
+    int failures = windows == 1 ? 0 : 1;
     if (failures != 0) {
-        std::printf("FAIL: %d windows, not 1\n", count.windows);
+        std::printf("FAIL: %d windows, not 1\n", windows);
     }
     // Close every window left, so that no copy outlives the test, then read every exit code.
     for (;;) {
-        const HWND window = FindWindowW(L"tollwick", L"Tollwick 0.7");
+        const HWND window = FindWindowW(MAIN_CLASS, MAIN_TITLE);
         if (window == nullptr) {
             break;
         }

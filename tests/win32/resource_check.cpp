@@ -27,14 +27,15 @@ void Check(bool condition, const std::string& what) {
     }
 }
 
+// Windows calls it with its own calling convention, which on 32-bit x86 no lambda has.
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
+    reinterpret_cast<std::set<WORD>*>(found)->insert(language);
+    return TRUE;
+}
+
 std::set<WORD> Languages(HMODULE module, LPCWSTR type, WORD id) {
     std::set<WORD> languages;
-    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id),
-                           [](HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
-                               reinterpret_cast<std::set<WORD>*>(found)->insert(language);
-                               return TRUE;
-                           },
-                           reinterpret_cast<LONG_PTR>(&languages));
+    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id), AddLanguage, reinterpret_cast<LONG_PTR>(&languages));
     return languages;
 }
 

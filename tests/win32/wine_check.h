@@ -73,6 +73,25 @@ inline void PumpMessages() {
     }
 }
 
+// Top-level windows of the class, hidden ones too. (Windows calls the counter with its own calling
+// convention, which on 32-bit x86 no lambda has.)
+struct WindowCount {
+    const wchar_t* className;
+    int count;
+};
+inline BOOL CALLBACK CountIfOfClass(HWND window, LPARAM counting) {
+    auto* windows = reinterpret_cast<WindowCount*>(counting);
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    windows->count += std::wstring(name) == windows->className ? 1 : 0;
+    return TRUE;
+}
+inline int CountWindows(const wchar_t* className) {
+    WindowCount windows{className, 0};
+    EnumWindows(CountIfOfClass, reinterpret_cast<LPARAM>(&windows));
+    return windows.count;
+}
+
 // Polls `ready` every 20 ms until it holds or `limitMs` has passed. The limit only bounds a wait
 // for something that must happen; it measures nothing.
 template <typename Ready>
