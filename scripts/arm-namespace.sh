@@ -19,14 +19,20 @@ if [ "${TOLLWICK_ARM_NAMESPACE:-}" = inside ]; then
 fi
 
 # The namespace's ids are mapped from outside once it exists; until then its first program waits.
+# The namespaces end with their first process, taking every process started in them along.
 own_namespace=$(readlink /proc/self/ns/user)
-TOLLWICK_ARM_NAMESPACE=inside unshare --user --mount --propagation private --pid --fork --mount-proc \
+TOLLWICK_ARM_NAMESPACE=inside unshare --user --mount --propagation private --pid --fork --mount-proc --kill-child \
     bash -c 'until [ "$(id -u)" = 0 ]; do sleep 0.02; done; exec "$@"' bash "$0" "$@" &
 pid=$!
+trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
+trap 'exit 143' TERM INT
 for _ in $(seq 500); do
     [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" != "$own_namespace" ] && break
     sleep 0.01
 done
 echo '0 0 4294967295' >"/proc/$pid/uid_map"
 echo '0 0 4294967295' >"/proc/$pid/gid_map"
-wait "$pid"
+status=0
+wait "$pid" || status=$?
+trap - EXIT
+exit "$status"

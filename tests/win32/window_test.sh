@@ -40,7 +40,8 @@ printf '1\n' >"$tree/BAT0/present"
 printf '10000000\n' >"$tree/BAT0/voltage_now"
 printf '1000000\n' >"$tree/BAT0/charge_full"
 printf '800000\n' >"$tree/BAT0/charge_now"
-mount --bind "$tree" /sys/class/power_supply
+# Under an ARM root (scripts/arm-run.sh) Wine reads the root's /sys, which is this system's.
+mount --bind "$tree" "${TOLLWICK_WINE_ROOT:-}/sys/class/power_supply"
 
 # Every Wine program's output goes to a file: a helper that Wine starts must not hold CTest's pipe.
 inspect() {
