@@ -3,6 +3,7 @@
 // program (the tests throw nothing, so any of them is a fault).
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +56,19 @@ FILE* StandardStream(unsigned index) { return &__iob_func()[index]; }
 extern "C" FILE* (*__imp___acrt_iob_func)(unsigned) = StandardStream;
 
 // The C++ library's headers send formatted output to mingw-w64's own printf, which lives in its
-// static runtime; msvcrt.dll's does as well for the formats the tests use. Its _vsnprintf leaves a
-// full buffer without its zero, which C's does not.
+// static runtime; msvcrt.dll's serves as well for the formats the tests use. But Debian's ARM Wine
+// is built as Unix libraries, and an export that takes a va_list reads the Unix kind (on arm64 a
+// record), not the pointer to the arguments that a Windows program passes. Variadic calls agree for
+// integers and pointers, all that the tests format: the arguments go on as pointer-sized values.
 extern "C" int __mingw_vsnprintf(char* buffer, std::size_t size, const char* format, va_list arguments) {
-    const int length = _vsnprintf(buffer, size, format, arguments);
+    constexpr int SLOTS = 12;
+    std::uintptr_t slot[SLOTS];
+    for (std::uintptr_t& value : slot) {
+        value = va_arg(arguments, std::uintptr_t);
+    }
+    const int length = _snprintf(buffer, size, format, slot[0], slot[1], slot[2], slot[3], slot[4], slot[5],
+                                 slot[6], slot[7], slot[8], slot[9], slot[10], slot[11]);
+    // msvcrt's leaves a full buffer without its zero, which C's does not.
     if (size > 0 && (length < 0 || static_cast<std::size_t>(length) >= size)) {
         buffer[size - 1] = '\0';
     }
