@@ -26,8 +26,8 @@ int wmain(int argc, wchar_t** argv) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring commandLine = L"\"" + exe + L"\"";
-        Expect(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &copy),
+        Expect(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &copy),
                "a copy starts");
     }
 
@@ -39,10 +39,12 @@ int wmain(int argc, wchar_t** argv) {
         }
         return count;
     };
-    const bool settled = WaitFor([&] {
-        const int windows = CountWindows(MAIN_CLASS);
-        return windows > 0 && running() == windows;
-    }, 60000);
+    const bool settled = WaitFor(
+        [&] {
+            const int windows = CountWindows(MAIN_CLASS);
+            return windows > 0 && running() == windows;
+        },
+        60000);
     const int windows = CountWindows(MAIN_CLASS);
     std::printf("%d of %d copies kept running, with %d windows\n", running(), COPIES, windows);
     Expect(settled, "the copies settle: each ends or has its window");
@@ -62,8 +64,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     for (const PROCESS_INFORMATION& copy : copies) {
         DWORD exitCode = 1;
-        if (WaitForSingleObject(copy.hProcess, 10000) != WAIT_OBJECT_0 || !GetExitCodeProcess(copy.hProcess, &exitCode) ||
-            exitCode != 0) {
+        if (WaitForSingleObject(copy.hProcess, 10000) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(copy.hProcess, &exitCode) || exitCode != 0) {
             std::printf("FAIL: a copy ended with exit code %lu, not 0\n", exitCode);
             ++failures;
         }

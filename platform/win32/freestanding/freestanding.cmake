@@ -15,24 +15,21 @@ function(tollwick_import_libraries def_dir)
 endfunction()
 tollwick_import_libraries(${CMAKE_CURRENT_LIST_DIR}/../imports)
 
-# The compiler's helpers: on 32-bit ARM, 64-bit division.
-set(FREESTANDING_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(FREESTANDING_HELPERS)
-if(TOLLWICK_ARM_ARCH STREQUAL "armv7")
-    set(FREESTANDING_HELPERS ${FREESTANDING_DIR}/arm_division.cpp)
-endif()
-
 # Links `target` as a program of `subsystem` (windows or console) whose process starts at
 # `entry` (ProcessEntry, the process entry of start.cpp, by default), with the compiler's helpers
 # and the system's libraries every program here uses.
 function(tollwick_link_freestanding target subsystem)
+    set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(entry ProcessEntry)
     if(ARGC GREATER 2)
         set(entry ${ARGV2})
     else()
-        target_sources(${target} PRIVATE ${FREESTANDING_DIR}/start.cpp)
+        target_sources(${target} PRIVATE ${here}/start.cpp)
     endif()
-    target_sources(${target} PRIVATE ${FREESTANDING_HELPERS})
+    # The compiler's helpers: on 32-bit ARM, division.
+    if(TOLLWICK_ARM_ARCH STREQUAL "armv7")
+        target_sources(${target} PRIVATE ${here}/arm_division.cpp)
+    endif()
     target_link_libraries(${target} PRIVATE kernel32 user32 gdi32)
     # The whole 1 MiB stack is committed at the start: with no stack probes (clang-windows-arm.cmake)
     # a frame larger than a page would step over the guard page that grows it.

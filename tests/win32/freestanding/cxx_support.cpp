@@ -66,8 +66,8 @@ extern "C" int __mingw_vsnprintf(char* buffer, std::size_t size, const char* for
     for (std::uintptr_t& value : slot) {
         value = va_arg(arguments, std::uintptr_t);
     }
-    const int length = _snprintf(buffer, size, format, slot[0], slot[1], slot[2], slot[3], slot[4], slot[5],
-                                 slot[6], slot[7], slot[8], slot[9], slot[10], slot[11]);
+    const int length = _snprintf(buffer, size, format, slot[0], slot[1], slot[2], slot[3], slot[4], slot[5], slot[6],
+                                 slot[7], slot[8], slot[9], slot[10], slot[11]);
     // msvcrt's leaves a full buffer without its zero, which C's does not.
     if (size > 0 && (length < 0 || static_cast<std::size_t>(length) >= size)) {
         buffer[size - 1] = '\0';
