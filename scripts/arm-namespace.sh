@@ -19,12 +19,18 @@ if [ "${TOLLWICK_ARM_NAMESPACE:-}" = inside ]; then
 fi
 
 # The namespace's ids are mapped from outside once it exists; until then its first program waits.
-# The namespaces end with their first process, taking every process started in them along.
+# The namespaces end with their first process (unshare's child), taking every process started in
+# them along; so an interrupted run ends that one.
 own_namespace=$(readlink /proc/self/ns/user)
-TOLLWICK_ARM_NAMESPACE=inside unshare --user --mount --propagation private --pid --fork --mount-proc --kill-child \
+TOLLWICK_ARM_NAMESPACE=inside unshare --user --mount --propagation private --pid --fork --mount-proc \
     bash -c 'until [ "$(id -u)" = 0 ]; do sleep 0.02; done; exec "$@"' bash "$0" "$@" &
 pid=$!
-trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
+end_namespace() {
+    local first
+    first=$(pgrep -P "$pid" || true)
+    kill -KILL $first "$pid" 2>/dev/null || true
+}
+trap end_namespace EXIT
 trap 'exit 143' TERM INT
 for _ in $(seq 500); do
     [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" != "$own_namespace" ] && break
