@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/utf16.h"
+
 namespace host {
 
 namespace {
@@ -9,9 +11,6 @@ namespace {
 constexpr char16_t LINE_FEED = u'\n';
 constexpr char16_t SPACE = u' ';
 constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The longest prefix of `text` of at most `count` units that does not end inside a pair.
 std::size_t WholeCharacters(std::u16string_view text, std::size_t count) {
@@ -134,6 +133,31 @@ int EditBuffer::ColumnOf(std::size_t position) const {
         ++column;
     }
     return column;
+}
+
+void EditBuffer::MovePageUp() {
+    const int line = LineOf(caret_);
+    PlaceCaret(PositionAtColumn(std::max(0, line - PageLines()), ColumnOf(caret_)));
+}
+
+void EditBuffer::MovePageDown() {
+    const int line = LineOf(caret_);
+    PlaceCaret(PositionAtColumn(std::min(lineCount_ - 1, line + PageLines()), ColumnOf(caret_)));
+}
+
+int EditBuffer::ScrollBy(int lines, bool toLastPage) {
+    const int lastFirst = toLastPage ? std::max(0, lineCount_ - rows_) : lineCount_ - 1;
+    const int before = firstVisible_;
+    // A view already past the bound (a program scrolled it there) is not pulled back by a scroll down.
+    const long long wanted = static_cast<long long>(before) + lines;  // a program's count may be any int
+    firstVisible_ = static_cast<int>(std::clamp<long long>(wanted, 0, std::max(before, lastFirst)));
+    return firstVisible_ - before;
+}
+
+int EditBuffer::ScrollTo(int line) {
+    const int before = firstVisible_;
+    firstVisible_ = std::clamp(line, 0, std::max(0, lineCount_ - rows_));
+    return firstVisible_ - before;
 }
 
 bool EditBuffer::KeepCaretInView() {

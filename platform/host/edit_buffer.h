@@ -68,6 +68,10 @@ public:
     void MoveDown();
     void MoveHome();
     void MoveEnd();
+    // Page Up and Page Down: the caret a page of lines up or down, keeping its column where the
+    // line is long enough, stopping at the first or last line.
+    void MovePageUp();
+    void MovePageDown();
 
     // ---- Wrapped lines ----
     // Width in cells (at least 1) and rows in view (at least 1). A new width re-wraps the text.
@@ -84,6 +88,15 @@ public:
     int FirstVisibleLine() const { return firstVisible_; }
     // Scrolls the least that brings the caret's line into view; true when the view moved.
     bool KeepCaretInView();
+    // A page is the rows in view.
+    int PageLines() const { return rows_; }
+    // The view's first line moved by `lines` (negative: up), the caret left where it is. Scrolling
+    // stops at the top, and at the bottom either where the last page is full (`toLastPage`, as
+    // the scroll bar and the wheel scroll) or where the last line is at the top (as a program's
+    // line scroll may). Returns the lines it moved.
+    int ScrollBy(int lines, bool toLastPage);
+    // The view's first line set to `line`, between the top and where the last page is full.
+    int ScrollTo(int line);
 
 private:
     struct LineSpan {

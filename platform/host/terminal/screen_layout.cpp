@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/utf16.h"
+
 namespace terminal {
 namespace {
 
@@ -15,11 +17,11 @@ std::vector<char32_t> CellsOf(std::u16string_view text) {
     cells.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char32_t unit = text[at];
-        const bool pairFollows = at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
-        if (unit >= 0xD800 && unit <= 0xDBFF && pairFollows) {
-            cells.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00));
+        const bool pairFollows = at + 1 < text.size() && host::IsLowSurrogate(text[at + 1]);
+        if (host::IsHighSurrogate(unit) && pairFollows) {
+            cells.push_back(host::JoinSurrogates(unit, text[at + 1]));
             ++at;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        } else if (host::IsSurrogate(unit)) {
             cells.push_back(REPLACEMENT);
         } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
             cells.push_back(U'?');
@@ -32,14 +34,26 @@ std::vector<char32_t> CellsOf(std::u16string_view text) {
 
 int CellCount(std::u16string_view text) { return static_cast<int>(CellsOf(text).size()); }
 
+// The title at the left; at the right the quit key, and the note before it. The title comes
+// first, then the note; each of the others is shown only where it fits whole.
 void ComposeTitle(Grid& grid, const ScreenModel& model) {
     grid.Fill(0, 0, grid.columns, U' ', Style::Title);
     const int titleEnd = grid.Put(0, 1, model.title, Style::Title);
-    if (model.noBattery) {
-        const int noteStart = grid.columns - 1 - CellCount(NO_BATTERY_NOTE);
-        if (noteStart >= titleEnd + 2) {
-            grid.Put(0, noteStart, NO_BATTERY_NOTE, Style::Title);
+    int rightEnd = grid.columns - 1;
+    auto putAtRight = [&](std::u16string_view text) {
+        const int start = rightEnd - CellCount(text);
+        if (start < titleEnd + 2) {
+            return false;
         }
+        grid.Put(0, start, text, Style::Title);
+        rightEnd = start - 2;
+        return true;
+    };
+    if (!model.noBattery || CellCount(NO_BATTERY_NOTE) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
+        putAtRight(QUIT_HINT);
+    }
+    if (model.noBattery) {
+        putAtRight(NO_BATTERY_NOTE);
     }
 }
 
@@ -53,6 +67,9 @@ void ComposeScrollBar(Grid& grid, const ViewModel& view, int column, int firstRo
         thumbLength = std::clamp(track * height / std::max(view.lineCount, 1), 1, track);
         thumbStart = (track - thumbLength) * std::clamp(view.firstVisible, 0, maxFirst) / maxFirst;
     }
+    const int trackTop = view.top + (arrows ? 1 : 0);
+    grid.scrollBar = {column, view.top, view.top + height - 1, arrows, thumbStart < 0 ? -1 : trackTop + thumbStart,
+                      thumbStart < 0 ? -1 : trackTop + thumbStart + thumbLength - 1};
     for (int i = 0; i < height; ++i) {
         const int row = view.top + i;
         if (row < firstRow || row > lastRow) {
@@ -168,6 +185,25 @@ void ComposeBox(Grid& grid, const BoxModel& box) {
 
 }  // namespace
 
+ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column) {
+    if (zone.column < 0 || column != zone.column || row < zone.top || row > zone.bottom) {
+        return ScrollBarPart::None;
+    }
+    if (zone.arrows && row == zone.top) {
+        return ScrollBarPart::LineUp;
+    }
+    if (zone.arrows && row == zone.bottom) {
+        return ScrollBarPart::LineDown;
+    }
+    if (zone.thumbTop < 0) {
+        return ScrollBarPart::None;  // nothing to scroll: the track does nothing
+    }
+    if (row < zone.thumbTop) {
+        return ScrollBarPart::PageUp;
+    }
+    return row > zone.thumbBottom ? ScrollBarPart::PageDown : ScrollBarPart::Thumb;
+}
+
 Grid::Grid(int columnCount, int rowCount)
     : columns(std::max(0, columnCount)),
       rows(std::max(0, rowCount)),
@@ -194,20 +230,6 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
     for (int c = std::max(0, column); c < std::min(columns, column + count); ++c) {
         cells[static_cast<std::size_t>(row * columns + c)] = {ch, style};
     }
-}
-
-std::u16string Grid::RowText(int row) const {
-    std::u16string text;
-    for (int column = 0; column < columns; ++column) {
-        const char32_t ch = At(row, column).ch;
-        if (ch >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(ch);
-        }
-    }
-    return text;
 }
 
 std::vector<std::u16string> WrapText(std::u16string_view text, int width) {
