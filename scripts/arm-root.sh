@@ -18,10 +18,13 @@ ready=$root/.tollwick-root-ready
 # A root left half made by an interrupted run is made again from nothing.
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+# The Debian mirror this machine's apt uses, in either way of writing its sources.
+mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs: *\([^ ]*\).*/\1/p' | grep -v security | head -n 1 || true)
+[ -n "$mirror" ] || mirror=$(sed -n 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\).*/\2/p' /etc/apt/sources.list 2>/dev/null |
+    grep -v security | head -n 1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 # Inside a user namespace no device node can be made; debootstrap then binds the host's, as it
 # does in an unprivileged container.
 container=lxc "$here/arm-namespace.sh" debootstrap --arch="$arch" --variant=minbase \
-    --include="$wine_packages,xauth" bookworm "$root" "$mirror"
+    --include="$wine_packages" bookworm "$root" "$mirror"
 touch "$ready"
