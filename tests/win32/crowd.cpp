@@ -64,7 +64,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     for (const PROCESS_INFORMATION& copy : copies) {
         DWORD exitCode = 1;
-        if (WaitForSingleObject(copy.hProcess, 10000) != WAIT_OBJECT_0 ||
+        if (WaitForSingleObject(copy.hProcess, 10000 * WaitScale()) != WAIT_OBJECT_0 ||
             !GetExitCodeProcess(copy.hProcess, &exitCode) || exitCode != 0) {
             std::printf("FAIL: a copy ended with exit code %lu, not 0\n", exitCode);
             ++failures;
