@@ -43,4 +43,4 @@ trap 'kill "$discharger" 2>/dev/null || true; rm -rf "$tree"' EXIT
 
 # The first reading is in place before Tollwick looks.
 until [ -f "$tree/AC/online" ]; do sleep 0.01; done
-build/host/platform/host/terminal/tollwick
+build/release/tollwick

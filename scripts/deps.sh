@@ -17,5 +17,8 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What every build needs.
+# What every build of the program needs.
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
+# What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
+# program in, and the tools that make and read the Debian package.
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db)

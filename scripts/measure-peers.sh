@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/host}
 seconds=${2:-180}
-tollwick=$(realpath "$build/platform/host/terminal/tollwick")
+tollwick=$(realpath "$build/tollwick")
 [ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the tree is mounted in a private mount namespace" >&2; exit 1; }
 for tool in tmux i3status acpi; do

@@ -4,14 +4,14 @@
 #   TOLLWICK_MINUTE_MS          how long a minute lasts, in milliseconds (default 60000)
 #   TOLLWICK_POWER_SUPPLY_DIR   the power-supply folder read (default /sys/class/power_supply)
 #   TOLLWICK_RUNTIME_DIR        where the running copy can be found (default $XDG_RUNTIME_DIR)
-# With --build-only it builds and stops there.
+# With --build-only it builds and stops there; any other arguments go to tollwick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-# The host build configures the tests and benchmarks too, so their libraries must be there.
-need_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev
+need_packages "${BUILD_PACKAGES[@]}"
 
-cmake --preset host >/dev/null
-cmake --build --preset host -j "$(nproc)" --target tollwick >/dev/null
+# The program alone, without tests, in build/release.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tollwick >/dev/null
 [ "${1:-}" != --build-only ] || exit 0
-exec build/host/platform/host/terminal/tollwick "$@"
+exec build/release/tollwick "$@"

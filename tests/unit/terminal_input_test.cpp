@@ -57,7 +57,16 @@ protected:
         terminal::ScreenModel model;
         model.hasSoftKeys = true;
         model.leftLabel = u"Refresh";
+// GCC 12 at -O2 and above reports a bogus -Wrestrict overlap inside std::basic_string's assign
+// (GCC bug 105651); the assignment is a plain copy of a literal.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         model.rightLabel = u" ";
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
         grid_ = terminal::ComposeScreen(model, 40, 10);
         Log().clear();
     }
