@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/edit_control_state.h"
+#include "fuzz/edit_control_steps.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
@@ -25,8 +26,6 @@ using namespace edit_fuzz;
 
 constexpr const char16_t* PARENT_CLASS = u"fuzz parent";
 constexpr std::uint16_t EDIT_ID = 101;
-constexpr int MAX_STEPS = 256;
-constexpr std::size_t MAX_TEXT_UNITS = 2 * CAPACITY + 10;
 constexpr std::uint16_t NO_CODE = 0xFFFF;
 
 OsWindow g_parent = nullptr;
@@ -47,50 +46,20 @@ OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsL
     return OsDefWindowProc(window, message, wParam, lParam);
 }
 
-struct Geometry {
-    int width;
-    int height;
-    std::uint32_t style;
-};
-
 OsWindow MakeEdit(const Geometry& geometry) {
     return OsCreateWindowEx(0, u"edit", nullptr, geometry.style, 0, 0, geometry.width, geometry.height, g_parent,
                             EDIT_ID, host::ProgramInstance(), nullptr);
 }
 
-// A text for EM_REPLACESEL or WM_SETTEXT: up to 127 units, repeated up to 2^15 times so that a
-// short input can fill the control, zero-terminated in storage of exactly its size.
+// The text as stored for the message: zero-terminated in storage of exactly its size. `text` is
+// what the control can see of it.
 std::unique_ptr<char16_t[]> TextOperand(FuzzInput& input, std::u16string* text) {
-    const std::u16string piece = input.Text(input.Byte() % 128);
-    const std::uint8_t repeatCode = input.Byte();
-    const std::size_t repeat = repeatCode < 0xF0 ? 1 : std::size_t{1} << std::min(repeatCode - 0xF0, 15);
-    text->clear();
-    for (std::size_t i = 0; i < repeat && text->size() + piece.size() <= MAX_TEXT_UNITS; ++i) {
-        *text += piece;
-    }
+    *text = edit_fuzz::TextOperand(input);
     auto stored = std::make_unique<char16_t[]>(text->size() + 1);
     std::copy(text->begin(), text->end(), stored.get());
     stored[text->size()] = 0;
-    text->resize(std::min(text->find(u'\0'), text->size()));  // what the control can see of it
+    text->resize(std::min(text->find(u'\0'), text->size()));
     return stored;
-}
-
-// A position or limit as a message carries it: -1, small, 16 bits, near the text, or any 64 bits.
-std::uint64_t NumberOperand(FuzzInput& input, std::size_t length) {
-    switch (input.Byte() % 5) {
-        case 0: return static_cast<std::uint64_t>(-1);
-        case 1: return input.Byte();
-        case 2: return input.Word();
-        case 3: return input.Word() % (length + 2);
-        default: return input.Qword();
-    }
-}
-
-std::uint32_t KeyOperand(FuzzInput& input) {
-    static constexpr std::uint32_t KEYS[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN,   VK_HOME, VK_END,
-                                             VK_BACK, VK_DELETE, VK_RETURN, VK_F1,    VK_F2};
-    const std::uint8_t index = input.Byte();
-    return index < std::size(KEYS) ? KEYS[index] : (index < 0xF0 ? KEYS[index % std::size(KEYS)] : input.Dword());
 }
 
 bool IsCaretKey(std::uint32_t key) { return key >= VK_END && key <= VK_DOWN; }
@@ -118,15 +87,9 @@ public:
     }
 
 private:
-    // The steps, by opcode (taken modulo STEP_KINDS).
-    enum StepKind : std::uint8_t {
-        SET_SELECTION, REPLACE_SELECTION, SET_TEXT, SEND_CHAR, SEND_KEY_DOWN, LIMIT_TEXT,
-        TYPE_CHAR, PRESS_KEY, GET_TEXT, DESTROY_ON_NOTIFICATION, NULL_TEXT, MOVE_FOCUS, STEP_KINDS
-    };
-
     // One step; false when it may legitimately grow the text past the limit (WM_SETTEXT).
     bool Step(const State& before) {
-        switch (input_.Byte() % STEP_KINDS) {
+        switch (StepOperand(input_)) {
             case SET_SELECTION: SetSelection(before); break;
             case REPLACE_SELECTION: ReplaceSelection(before); break;
             case SET_TEXT: SetText(); return false;
@@ -238,7 +201,7 @@ private:
 
     // WM_GETTEXT into a buffer of any size: as much as fits, zero-terminated, nothing past it.
     void GetTextInto(const State& before) {
-        const std::size_t size = input_.Word() % (before.text.size() + 3);
+        const std::size_t size = BufferSizeOperand(input_, before.text.size());
         std::vector<char16_t> buffer(size + GUARD_UNITS, GUARD);
         const OsResult copied = OsSendMessage(g_edit, WM_GETTEXT, size, reinterpret_cast<OsLParam>(buffer.data()));
         const std::size_t expected = size == 0 ? 0 : std::min(size - 1, before.text.size());
@@ -250,13 +213,12 @@ private:
     }
 
     void ArmDestroy() {
-        static constexpr std::uint16_t CODES[] = {EN_UPDATE, EN_CHANGE, EN_MAXTEXT, EN_VSCROLL, EN_SETFOCUS, EN_KILLFOCUS};
-        g_destroyOn = CODES[input_.Byte() % std::size(CODES)];
+        g_destroyOn = NotificationOperand(input_);
     }
 
     // A null text: WM_SETTEXT empties the control, EM_REPLACESEL deletes the selection.
     void NullText(const State& before) {
-        if (input_.Byte() % 2 == 0) {
+        if (NullTextIsSetText(input_)) {
             FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, 0) == 1);
             FUZZ_CHECK(Read(g_edit).text.empty());
         } else {
@@ -300,10 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
     FUZZ_CHECK(g_parent != nullptr);
 
-    Geometry geometry{input.Byte() % 48, input.Byte() % 16, WS_CHILD | WS_VISIBLE | ES_MULTILINE};
-    const std::uint8_t styleBits = input.Byte();
-    geometry.style |= (styleBits & 1) != 0 ? WS_VSCROLL : 0;
-    geometry.style |= (styleBits & 2) != 0 ? ES_AUTOVSCROLL : 0;
+    const Geometry geometry = GeometryOperand(input);
     g_edit = MakeEdit(geometry);
     FUZZ_CHECK(g_edit != nullptr);
     OsSetFocus(g_edit);

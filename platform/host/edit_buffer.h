@@ -2,10 +2,10 @@
 // the text limit, the wrapped lines at a width in cells, and the rows in view. Storage is fixed
 // at EDIT_TEXT_LIMIT units, so no edit ever allocates; the object is large, so keep it on the heap.
 //
-// Wrapping: a bare line feed ends a line; a line longer than the width breaks after its last
+// Wrapping: a line feed (bare or after a carriage return) ends a line; a line longer than the width breaks after its last
 // space that fits (the space itself ends the line and is not shown, and may stand just past the
 // width), else hard at the width. A surrogate pair is one cell and is never split by wrapping,
-// the caret keys, Backspace or Delete. A position at a hard break is shown at the start of the
+// the caret keys, Backspace or Delete; nor is a CR LF, which the caret steps over as one. A position at a hard break is shown at the start of the
 // next line; the caret's column may equal the width when it stands after a full line.
 #pragma once
 
@@ -24,7 +24,7 @@ public:
 
     struct ReplaceResult {
         bool changed;    // the text is different (or the selection was replaced at all)
-        bool truncated;  // the new text did not fit under the limit and was cut
+        bool truncated;  // the new text did not fit under the limit and was cut, or was refused
     };
 
     // ---- Text ----
@@ -58,8 +58,11 @@ public:
     // Backspace and Delete: remove the selection, else the character before / after the caret.
     bool DeleteBackward();
     bool DeleteForward();
+    // The last edit (replacement, Backspace or Delete) was undone because its lines would not fit
+    // the rows in view (see SetViewSize).
+    bool Refused() const { return refused_; }
 
-    // Caret keys. Each removes the selection; Left and Right with a selection go to its start or
+    // Caret keys. Each removes the selection and moves on from the caret, the selection's moving
     // end. Up and Down keep the column where the line is long enough; at the first or last line
     // they do nothing.
     void MoveLeft();
@@ -71,7 +74,9 @@ public:
 
     // ---- Wrapped lines ----
     // Width in cells (at least 1) and rows in view (at least 1). A new width re-wraps the text.
-    void SetViewSize(int width, int rows);
+    // With `capLines` (a control that does not scroll by itself), an edit that would make more
+    // lines than rows is undone, as the real control refuses it; the whole text set at once is not.
+    void SetViewSize(int width, int rows, bool capLines = false);
     int Width() const { return width_; }
     int Rows() const { return rows_; }
     int LineCount() const { return lineCount_; }
@@ -92,7 +97,9 @@ private:
     };
     static_assert(CAPACITY < 0xFFFF, "line spans hold positions in 16 bits");
 
+    bool Edit(std::size_t start, std::size_t end, std::u16string_view text);
     void Replace(std::size_t start, std::size_t end, std::u16string_view text);
+    bool IsLineBreak(std::size_t position) const;
     void Rewrap(std::size_t changedFrom);
     std::size_t NextLineStart(std::size_t start, std::size_t* shownEnd) const;
     std::size_t LastCaretPosition(int line) const;
@@ -107,11 +114,14 @@ private:
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
 
+    std::array<char16_t, CAPACITY> removed_{};    // what an edit removed, until it is known to fit
     std::array<LineSpan, CAPACITY + 1> lines_{};  // a text of n units makes at most n + 1 lines
     int lineCount_ = 1;
     int width_ = 1;
     int rows_ = 1;
     int firstVisible_ = 0;
+    bool capLines_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace host

@@ -20,7 +20,8 @@ namespace {
 constexpr char16_t CTRL_BACKSPACE = 0x08;
 constexpr char16_t CTRL_RETURN = 0x0D;
 constexpr char16_t DELETE_CHARACTER = 0x7F;
-constexpr char16_t STORED_LINE_BREAK[] = u"\n";
+constexpr char16_t CTRL_LINE_FEED = 0x0A;
+constexpr char16_t STORED_LINE_BREAK[] = u"\r\n";
 
 // The buffer of an edit window, sized to the window as it is now; nullptr for any other window.
 EditBuffer* BufferOf(OsWindow window) {
@@ -30,8 +31,10 @@ EditBuffer* BufferOf(OsWindow window) {
     }
     OsRect rect{};
     OsGetClientRect(window, &rect);
-    const bool scrollBar = (detail::StyleOf(window) & WS_VSCROLL) != 0;
-    buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top);
+    const std::uint32_t style = detail::StyleOf(window);
+    const bool scrollBar = (style & WS_VSCROLL) != 0;
+    buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top,
+                        (style & ES_AUTOVSCROLL) == 0);
     return buffer;
 }
 
@@ -78,14 +81,14 @@ void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view t
 void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
     const int firstLine = buffer.FirstVisibleLine();
     if (backward ? buffer.DeleteBackward() : buffer.DeleteForward()) {
-        NotifyChange(window, buffer, firstLine, false);
+        NotifyChange(window, buffer, firstLine, buffer.Refused());
     }
 }
 
 void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
     if (character == CTRL_BACKSPACE) {
         Delete(window, buffer, true);
-    } else if (character == CTRL_RETURN) {
+    } else if (character == CTRL_RETURN || character == CTRL_LINE_FEED) {
         ReplaceSelection(window, buffer, STORED_LINE_BREAK);
     } else if (character >= 0x20 && character != DELETE_CHARACTER) {
         ReplaceSelection(window, buffer, std::u16string_view(&character, 1));
@@ -179,19 +182,19 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
         case EM_SETSEL:
             buffer->SetSelection(PositionParameter(wParam), PositionParameter(static_cast<std::uintptr_t>(lParam)));
             RequestRepaint();
-            return 0;
+            return 1;
         case EM_REPLACESEL:
             ReplaceSelection(window, *buffer, {text, BoundedLength(text, buffer->Room() + 1)});
             return 1;
         case EM_LIMITTEXT:
-            buffer->SetLimit(wParam);
+            buffer->SetLimit(wParam & 0xFFFFFFFFu);  // a 32-bit count, as the platform reads it
             return 0;
         case WM_CHAR:
             TypeCharacter(window, *buffer, static_cast<char16_t>(wParam));
-            return 0;
+            return 1;
         case WM_KEYDOWN:
             PressKey(window, *buffer, static_cast<std::uint32_t>(wParam));
-            return 0;
+            return 1;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             RequestRepaint();

@@ -85,22 +85,24 @@ void ResetFocus() {
 }  // namespace host
 
 // Focusing a window inside an inactive top-level window activates that window first. Returns the
-// window that had the focus; nothing changes for a window that does not exist.
+// window that had the focus when it moved (after the activation, which may have moved it); nothing
+// changes for a window that does not exist.
 OsWindow OsSetFocus(OsWindow window) {
     using namespace host;
     if (window != nullptr && !detail::IsLive(window)) {
         return nullptr;
     }
-    const OsWindow previous = g_focus;
-    if (window == previous) {
-        return previous;
+    if (window == g_focus) {
+        return g_focus;
     }
     if (window != nullptr && detail::TopLevelOf(window) != g_active) {
+        const OsWindow beforeActivation = g_focus;
         ActivateWindow(window);
         if (!detail::IsLive(window)) {
-            return previous;
+            return beforeActivation;
         }
     }
+    const OsWindow previous = g_focus;
     detail::ChangeFocus(window);
     return previous;
 }

@@ -43,6 +43,7 @@ struct Run {
     std::vector<Named> windows;  // "parent" and "edit" among them
     OsWindow parent = nullptr;
     OsWindow edit = nullptr;
+    OsWindow goneEdit = nullptr;  // the edit control last destroyed
     EditGeometry geometry;
     std::vector<std::string> events;
     std::uint16_t destroyOn = NO_CODE;
@@ -76,6 +77,7 @@ OsWindow WindowNamed(const std::string& name) {
 void Forget(OsWindow window) {
     std::erase_if(g_run.windows, [window](const Named& named) { return named.window == window; });
     if (window == g_run.edit) {
+        g_run.goneEdit = window;
         g_run.edit = nullptr;
         g_run.editDestroyed = true;
     }
@@ -91,6 +93,11 @@ std::string Hex(std::uint64_t value) {
 }
 
 OsResult RecordingProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    // What a control destroyed inside its own notification still sends is not recorded: the real
+    // control goes on notifying from a window that is gone, the host's stops.
+    if (message == WM_COMMAND && g_run.goneEdit != nullptr && lParam == reinterpret_cast<OsLParam>(g_run.goneEdit)) {
+        return 0;
+    }
     if (message == WM_COMMAND && g_run.edit != nullptr && lParam == reinterpret_cast<OsLParam>(g_run.edit)) {
         const std::string name = NotificationName(HighWord(wParam));
         g_run.events.push_back((name.empty() ? Hex(HighWord(wParam)) : name) +

@@ -196,8 +196,11 @@ TEST_F(EditBufferTest, CaretKeysAndDeletion) {
         {u"abc", 80, 3, 3, "LL", 1, {}},
         {u"abc", 80, 0, 0, "L", 0, {}},
         {u"abc", 80, 3, 3, "R", 3, {}},
-        {u"abcd", 80, 1, 3, "L", 1, {}},  // a selection collapses to its start or end
-        {u"abcd", 80, 3, 1, "R", 3, {}},
+        {u"abcd", 80, 1, 3, "L", 2, {}},  // a selection goes; the caret moves on from its own end
+        {u"abcd", 80, 3, 1, "R", 2, {}},
+        {u"a\r\nb", 80, 3, 3, "L", 1, {}},  // a CR LF is one step
+        {u"a\r\nb", 80, 1, 1, "R", 3, {}},
+        {u"a\r\nb", 80, 1, 1, "E", 1, {}},  // the end of a line is before its CR LF
         {smileText, 80, 3, 3, "L", 1, {}},
         {smileText, 80, 1, 1, "R", 3, {}},
         {u"hello world", 5, 8, 8, "U", 2, {}},

@@ -113,7 +113,7 @@ TEST_F(EditControlTest, ReplaceSelectionNotifiesTheParentInTheRealControlsOrder)
     for (const Case& c : cases) {
         SetText(c.text);
         OsSendMessage(edit, EM_LIMITTEXT, c.limit, 0);
-        EXPECT_EQ(Select(c.start, c.end), 0);
+        EXPECT_EQ(Select(c.start, c.end), 1);
         g_notifications.clear();
         EXPECT_EQ(Replace(c.insert), 1) << c.name;
         EXPECT_EQ(Text(), c.expected) << c.name;
@@ -127,7 +127,7 @@ TEST_F(EditControlTest, ReplaceSelectionNotifiesTheParentInTheRealControlsOrder)
 
 TEST_F(EditControlTest, SettingTextAndSelectionSendNothing) {
     EXPECT_EQ(OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(u"one\ntwo\nthree\nfour\nfive\nsix")), 1);
-    EXPECT_EQ(Select(0, -1), 0);
+    EXPECT_EQ(Select(0, -1), 1);  // the real control's answer, though the message has no result
     EXPECT_EQ(OsSetWindowText(edit, u""), 1);
     EXPECT_TRUE(g_notifications.empty());
     EXPECT_EQ(OsGetWindowTextLength(edit), 0);
@@ -206,7 +206,7 @@ TEST_F(EditControlTest, TypedCharactersEditAtTheCaret) {
     OsSendMessage(edit, WM_CHAR, 0x1B, 0);
     OsSendMessage(edit, WM_KEYDOWN, VK_HOME, 0);
     OsSendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ(Text(), u"hi\ny");
+    EXPECT_EQ(Text(), u"hi\r\ny");  // Return breaks the line with CR LF
     int line = -1;
     int column = -1;
     host::EditCaret(edit, &line, &column);
@@ -259,6 +259,71 @@ TEST_F(EditControlTest, LinesWrapInsideTheScrollBarAndFollowTheCaret) {
     OsSendMessage(scrolled, WM_KEYDOWN, VK_UP, 0);
     OsSendMessage(scrolled, WM_KEYDOWN, VK_UP, 0);
     EXPECT_EQ(host::EditFirstVisibleLine(scrolled), 0);
+}
+
+// What runs of the same steps on the real control showed (see docs/platform-differences.md).
+TEST_F(EditControlTest, ReturnInsertsCarriageReturnLineFeedThatTheCaretTakesAsOne) {
+    OsSetFocus(edit);
+    SetText(u"ab");
+    Select(1, 1);
+    OsSendMessage(edit, WM_CHAR, u'\r', 0);
+    OsSendMessage(edit, WM_CHAR, u'\n', 0);  // Ctrl+Return gives a line feed: a line break too
+    EXPECT_EQ(Text(), u"a\r\n\r\nb");
+    EXPECT_EQ(ShownLines(), (std::vector<std::u16string>{u"a", u"", u"b"}));
+    OsSendMessage(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), 3 | (3 << 16));  // before the second CR LF
+    OsSendMessage(edit, WM_KEYDOWN, VK_RIGHT, 0);
+    OsSendMessage(edit, WM_CHAR, VK_BACK, 0);  // takes the whole CR LF
+    EXPECT_EQ(Text(), u"a\r\nb");
+    OsSendMessage(edit, WM_KEYDOWN, VK_UP, 0);
+    OsSendMessage(edit, WM_KEYDOWN, VK_END, 0);  // the end of a line is before its CR LF
+    EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), 1 | (1 << 16));
+    OsSendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(EditControlTest, WithoutAutoVScrollAnEditThatWouldPassTheLastRowIsRefused) {
+    edit = MakeEdit(WS_CHILD | WS_VISIBLE | ES_MULTILINE, 20, 2);
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        std::int32_t start, end;
+        const char16_t* insert;  // nullptr: Backspace
+        std::u16string expected;
+        std::uint32_t caret;
+        std::vector<std::uint16_t> codes;
+    };
+    const Case cases[] = {
+        {"a line that fits", u"one", 3, 3, u"\r\ntwo", u"one\r\ntwo", 8, {EN_UPDATE, EN_CHANGE}},
+        {"a line too many", u"one\r\ntwo", 2, 3, u"\r\nx\r\n", u"one\r\ntwo", 2, {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+        {"over a text set too long", u"1\n2\n3", 0, 1, u"x", u"1\n2\n3", 0, {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+        {"Backspace there too", u"1\n2\n3", 5, 5, nullptr, u"1\n2\n3", 4, {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+    };
+    for (const Case& c : cases) {
+        SetText(c.text);  // setting the whole text is never refused
+        EXPECT_EQ(Text(), c.text) << c.name;
+        Select(c.start, c.end);
+        g_notifications.clear();
+        if (c.insert != nullptr) {
+            Replace(c.insert);
+        } else {
+            OsSendMessage(edit, WM_CHAR, VK_BACK, 0);
+        }
+        EXPECT_EQ(Text(), c.expected) << c.name;
+        EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), c.caret | (c.caret << 16)) << c.name;
+        EXPECT_EQ(Codes(), c.codes) << c.name;
+    }
+}
+
+TEST_F(EditControlTest, TheLimitIsReadAsThirtyTwoBits) {
+    OsSendMessage(edit, EM_LIMITTEXT, static_cast<OsWParam>(0x100000003ull), 0);
+    Replace(u"abcdef");
+    EXPECT_EQ(Text(), u"abc");
+}
+
+TEST_F(EditControlTest, TypedCharactersAnswerOne) {
+    EXPECT_EQ(OsSendMessage(edit, WM_CHAR, u'a', 0), 1);
+    EXPECT_EQ(OsSendMessage(edit, WM_CHAR, 0x1B, 0), 1);  // ignored, but answered the same
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ TEST_F(HostFocusTest, FindWindowMatchesWholeStringsIgnoringCase) {
     }
 }
 
+TEST_F(HostFocusTest, FindWindowFindsTheNewestOfSeveralThatMatch) {
+    const OsWindow older = TopLevel(u"same");
+    const OsWindow newer = TopLevel(u"same", 0);
+    EXPECT_EQ(OsFindWindow(TEST_CLASS, nullptr), newer);
+    EXPECT_EQ(OsFindWindow(nullptr, u"same"), newer);
+    OsDestroyWindow(newer);
+    EXPECT_EQ(OsFindWindow(TEST_CLASS, u"same"), older);
+}
+
+TEST_F(HostFocusTest, SetFocusAcrossWindowsAnswersTheFocusThatActivationLeft) {
+    const OsWindow first = TopLevel(u"first");
+    const OsWindow child = Child(first);
+    const OsWindow second = TopLevel(u"second");
+    ASSERT_EQ(host::FocusWindow(), second);
+    // Activating `first` puts the focus on it; that is what moving it on to the child takes away.
+    EXPECT_EQ(OsSetFocus(child), first);
+    EXPECT_EQ(host::FocusWindow(), child);
+}
+
 TEST_F(HostFocusTest, OtherProcessesAreAskedOnlyWhenNothingHereMatches) {
     const auto remote = reinterpret_cast<OsWindow>(std::uintptr_t{0x4560});
     std::vector<std::u16string> asked;
