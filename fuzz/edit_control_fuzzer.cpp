@@ -125,16 +125,16 @@ private:
         OsSendMessage(g_edit, EM_SETSEL, static_cast<OsWParam>(start), static_cast<OsLParam>(end));
         const State after = Read(g_edit);
         FUZZ_CHECK(after.text == before.text);
-        // Positions are the low 32 bits, signed: a negative start keeps the caret, unselected.
-        const auto signedStart = static_cast<std::int32_t>(start);
-        const auto signedEnd = static_cast<std::int32_t>(end);
+        // Positions are the low 32 bits: a start of -1 keeps the caret, unselected; anything else
+        // is clamped to the text.
+        const auto start32 = static_cast<std::uint32_t>(start);
         const std::size_t length = before.text.size();
-        if (signedStart < 0) {
+        if (start32 == 0xFFFFFFFFu) {
             FUZZ_CHECK(after.start == after.end);
             return;
         }
-        const std::size_t anchor = std::min<std::size_t>(static_cast<std::uint32_t>(signedStart), length);
-        const std::size_t caret = signedEnd < 0 ? length : std::min<std::size_t>(static_cast<std::uint32_t>(signedEnd), length);
+        const std::size_t anchor = std::min<std::size_t>(start32, length);
+        const std::size_t caret = std::min<std::size_t>(static_cast<std::uint32_t>(end), length);
         FUZZ_CHECK(after.start == std::min(anchor, caret) && after.end == std::max(anchor, caret));
     }
 

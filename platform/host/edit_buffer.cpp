@@ -46,19 +46,19 @@ std::size_t EditBuffer::Room() const {
 }
 
 void EditBuffer::SetSelection(std::int32_t start, std::int32_t end) {
-    if (start < 0) {
+    if (start == -1) {
         anchor_ = caret_;
         return;
     }
-    anchor_ = std::min(static_cast<std::size_t>(start), length_);
-    caret_ = end < 0 ? length_ : std::min(static_cast<std::size_t>(end), length_);
+    anchor_ = std::min<std::size_t>(static_cast<std::uint32_t>(start), length_);
+    caret_ = std::min<std::size_t>(static_cast<std::uint32_t>(end), length_);
 }
 
 EditBuffer::ReplaceResult EditBuffer::ReplaceSelection(std::u16string_view text) {
     const std::size_t fits = WholeCharacters(text, Room());
     const bool changed = HasSelection() || fits > 0;
     const bool refused = Edit(SelectionStart(), SelectionEnd(), text.substr(0, fits));
-    return {changed, fits < text.size() || refused};
+    return {changed, fits < text.size() || refused || OverLimit()};
 }
 
 bool EditBuffer::DeleteBackward() {

@@ -24,7 +24,7 @@ public:
 
     struct ReplaceResult {
         bool changed;    // the text is different (or the selection was replaced at all)
-        bool truncated;  // the new text did not fit under the limit and was cut, or was refused
+        bool truncated;  // the new text was cut or refused, or the text is still over the limit
     };
 
     // ---- Text ----
@@ -41,15 +41,17 @@ public:
     std::size_t Limit() const { return limit_; }
     // How many units may replace the current selection without passing the limit.
     std::size_t Room() const;
+    // A text set whole, or kept when the limit was lowered, may be longer than the limit.
+    bool OverLimit() const { return length_ > limit_; }
 
     // ---- Selection and caret ----
     std::size_t SelectionStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
     std::size_t SelectionEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
     std::size_t Caret() const { return caret_; }
     bool HasSelection() const { return anchor_ != caret_; }
-    // The edit control's rules: both ends clamped to the text, a negative end is the end of the
-    // text, a negative start removes the selection (leaving the caret where it is); otherwise the
-    // anchor is at start and the caret at end, in either order.
+    // The edit control's rules: a start of -1 removes the selection (leaving the caret where it
+    // is); otherwise both ends, read as unsigned, are clamped to the text (so any other negative
+    // one is its end), the anchor at start and the caret at end, in either order.
     void SetSelection(std::int32_t start, std::int32_t end);
 
     // Replaces the selection with as much of `text` as fits under the limit (a pair is not cut in

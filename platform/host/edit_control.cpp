@@ -81,7 +81,7 @@ void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view t
 void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
     const int firstLine = buffer.FirstVisibleLine();
     if (backward ? buffer.DeleteBackward() : buffer.DeleteForward()) {
-        NotifyChange(window, buffer, firstLine, buffer.Refused());
+        NotifyChange(window, buffer, firstLine, buffer.Refused() || buffer.OverLimit());
     }
 }
 

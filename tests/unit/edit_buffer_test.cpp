@@ -43,6 +43,7 @@ TEST_F(EditBufferTest, SelectionIsClampedAsTheControlDoes) {
         {1, 3, 1, 3, 3},   {3, 1, 1, 3, 1},   {0, -1, 0, 5, 5}, {2, 99, 2, 5, 5},
         {99, 99, 5, 5, 5}, {99, 0, 0, 5, 0}, {4, 4, 4, 4, 4},
         {-1, 0, 2, 2, 2},  // no selection: stays at the caret of the (1, 2) set up below
+        {-2, 3, 3, 5, 3},  // any other negative start is past the end
     };
     for (const Case& c : cases) {
         Load(u"hello");
