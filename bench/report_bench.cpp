@@ -3,17 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 
-#include <unistd.h>
-
 #include "estimate/report.h"
 #include "platform/host/host.h"
+#include "tests/power_supply_tree.h"
 #include "tests/report_view.h"
 
 namespace {
@@ -38,25 +35,6 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
-// A laptop-like power-supply folder: an adapter offline and one battery at 80 percent.
-std::string MakePowerSupplyTree() {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("tollwick-bench-" + std::to_string(::getpid()));
-    const auto write = [&](const fs::path& file, const char* text) {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    };
-    write(root / "AC" / "type", "Mains\n");
-    write(root / "AC" / "online", "0\n");
-    write(root / "BAT0" / "type", "Battery\n");
-    write(root / "BAT0" / "present", "1\n");
-    write(root / "BAT0" / "status", "Discharging\n");
-    write(root / "BAT0" / "capacity", "80\n");
-    write(root / "BAT0" / "energy_now", "40000000\n");
-    write(root / "BAT0" / "energy_full", "50000000\n");
-    return root.string();
-}
-
 void SetUpView(const std::string& powerSupplyDir) {
     host::Reset();
     host::UseVirtualClock();
@@ -79,8 +57,13 @@ void MeasureReports(benchmark::State& state) {
     host::Reset();
 }
 
+// A laptop-like power-supply folder: an adapter offline and one battery at 80 percent.
 void BM_Report(benchmark::State& state) {
-    const std::string tree = MakePowerSupplyTree();
+    const std::string tree = power_supply_tree::Make("80 energy_now=40000000 energy_full=50000000");
+    if (tree.empty()) {
+        state.SkipWithError("the power-supply tree could not be made");
+        return;
+    }
     SetUpView(tree);
     MeasureReports(state);
     std::filesystem::remove_all(tree);

@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/host/edit_control.h"
+#include "platform/host/utf16.h"
 #include "platform/platform.h"
 
 namespace edit_fuzz {
@@ -18,8 +19,8 @@ inline constexpr std::size_t CAPACITY = host::EDIT_TEXT_LIMIT;
 inline constexpr std::size_t GUARD_UNITS = 16;
 inline constexpr char16_t GUARD = 0xA5A5;
 
-inline bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using host::IsHighSurrogate;
+using host::IsLowSurrogate;
 
 // What the control shows to messages, read through them and checked against each other.
 struct State {

@@ -85,7 +85,6 @@ inline constexpr std::uint32_t WM_KILLFOCUS = 0x0008;
 inline constexpr std::uint32_t WM_SETTEXT = 0x000C;
 inline constexpr std::uint32_t WM_GETTEXT = 0x000D;
 inline constexpr std::uint32_t WM_GETTEXTLENGTH = 0x000E;
-inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
@@ -123,7 +122,6 @@ inline constexpr std::int32_t CW_USEDEFAULT = static_cast<std::int32_t>(0x800000
 
 // Show states, stock objects, message-box flags, formatter flags, virtual keys.
 inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_SHOWDEFAULT = 10;
 inline constexpr int WHITE_BRUSH = 0;
@@ -145,9 +143,7 @@ inline constexpr std::uint32_t VK_F1 = 0x70;
 inline constexpr std::uint32_t VK_F2 = 0x71;
 
 // Soft-key bar template words (the smartphone shell's and the toolbar's values).
-inline constexpr std::uint16_t I_IMAGENONE = 0xFFFE;  // -2 as a 16-bit word
 inline constexpr std::uint16_t TBSTATE_ENABLED = 0x04;
-inline constexpr std::uint16_t TBSTYLE_AUTOSIZE = 0x10;
 inline constexpr std::uint16_t NOMENU = 0xFFFF;
 
 inline constexpr std::uint16_t LowWord(OsWParam value) { return static_cast<std::uint16_t>(value & 0xFFFF); }

@@ -18,13 +18,10 @@ done
 work=$(mktemp -d /tmp/tollwick-peers.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 power=$work/power
-mkdir -p "$power/AC" "$power/BAT0" && mkdir -m 0700 "$work/run"
-printf 'Mains\n' >"$power/AC/type"; printf '0\n' >"$power/AC/online"
-printf 'Battery\n' >"$power/BAT0/type"; printf '1\n' >"$power/BAT0/present"
-printf 'Discharging\n' >"$power/BAT0/status"; printf '80\n' >"$power/BAT0/capacity"
-printf '12000000\n' >"$power/BAT0/voltage_now"
-printf '4000000\n' >"$power/BAT0/charge_now"; printf '5000000\n' >"$power/BAT0/charge_full"
-printf '1000000\n' >"$power/BAT0/current_now"
+scripts/power-supply-tree.sh "$power" 80 voltage_now=12000000 charge_now=4000000 charge_full=5000000 \
+    current_now=1000000
+mkdir -m 0700 "$work/run"
+# The peers read the battery's uevent too.
 cat >"$power/BAT0/uevent" <<'UEVENT'
 POWER_SUPPLY_NAME=BAT0
 POWER_SUPPLY_STATUS=Discharging

@@ -11,10 +11,7 @@ command -v valgrind >/dev/null || { echo "valgrind is needed: apt-get install va
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/AC" "$tree/BAT0"
-printf 'Mains\n' >"$tree/AC/type"; printf '0\n' >"$tree/AC/online"
-printf 'Battery\n' >"$tree/BAT0/type"; printf '1\n' >"$tree/BAT0/present"
-printf 'Discharging\n' >"$tree/BAT0/status"; printf '80\n' >"$tree/BAT0/capacity"
+scripts/power-supply-tree.sh "$tree" 80
 
 instructions() {  # reports [power-supply folder]
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$loop" "$@" 2>&1 | sed -n 's/.*Collected : //p'

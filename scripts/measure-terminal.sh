@@ -13,11 +13,8 @@ command -v tmux >/dev/null || { echo "tmux is needed: apt-get install tmux" >&2;
 work=$(mktemp -d /tmp/tollwick-measure.XXXXXX)
 server="tollwick-measure-$$"
 trap 'tmux -L "$server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/power/BAT0" "$work/power/AC"
+scripts/power-supply-tree.sh "$work/power" 80
 mkdir -m 0700 "$work/run"
-printf 'Mains\n' >"$work/power/AC/type"; printf '0\n' >"$work/power/AC/online"
-printf 'Battery\n' >"$work/power/BAT0/type"; printf '1\n' >"$work/power/BAT0/present"
-printf 'Discharging\n' >"$work/power/BAT0/status"; printf '80\n' >"$work/power/BAT0/capacity"
 
 tmux -L "$server" -f /dev/null new-session -d -s measure -n idle -x 60 -y 24 "sleep 3600"
 

@@ -3,13 +3,10 @@
 #include <chrono>
 #include <limits>
 
-#include "platform/host/host.h"
+#include "platform/host/window_system.h"
 
 namespace host {
 namespace {
-
-bool g_virtual = false;
-Millis g_virtualNow = 0;
 
 Millis MonotonicNow() {
     using namespace std::chrono;
@@ -18,27 +15,28 @@ Millis MonotonicNow() {
 
 }  // namespace
 
-Millis Now() { return g_virtual ? g_virtualNow : MonotonicNow(); }
+Millis Now() { return detail::State().virtualClock ? detail::State().virtualNow : MonotonicNow(); }
 
 void UseVirtualClock(Millis start) {
-    g_virtual = true;
-    g_virtualNow = start;
+    detail::State().virtualClock = true;
+    detail::State().virtualNow = start;
 }
 
 void UseRealClock() {
-    g_virtual = false;
-    g_virtualNow = 0;
+    detail::State().virtualClock = false;
+    detail::State().virtualNow = 0;
 }
 
-bool IsVirtualClock() { return g_virtual; }
+bool IsVirtualClock() { return detail::State().virtualClock; }
 
 // The clock never runs backwards, and saturates rather than overflows.
 void AdvanceClock(Millis by) {
-    if (!g_virtual || by <= 0) {
+    detail::Process& state = detail::State();
+    if (!state.virtualClock || by <= 0) {
         return;
     }
-    const Millis room = std::numeric_limits<Millis>::max() - g_virtualNow;
-    g_virtualNow += by < room ? by : room;
+    const Millis room = std::numeric_limits<Millis>::max() - state.virtualNow;
+    state.virtualNow += by < room ? by : room;
 }
 
 }  // namespace host

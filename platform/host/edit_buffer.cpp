@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/utf16.h"
+
 namespace host {
 
 namespace {
@@ -10,9 +12,6 @@ constexpr char16_t LINE_FEED = u'\n';
 constexpr char16_t CARRIAGE_RETURN = u'\r';
 constexpr char16_t SPACE = u' ';
 constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The longest prefix of `text` of at most `count` units that does not end inside a pair.
 std::size_t WholeCharacters(std::u16string_view text, std::size_t count) {

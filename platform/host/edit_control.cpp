@@ -140,13 +140,8 @@ OsResult Create(OsWindow window) {
     if (buffer == nullptr) {
         return -1;  // the creation fails
     }
-    detail::SetWindowData(window, buffer);
+    detail::SetWindowData(window, detail::Own(buffer));
     return 0;
-}
-
-void Destroy(OsWindow window) {
-    delete static_cast<EditBuffer*>(detail::WindowData(window));
-    detail::SetWindowData(window, nullptr);
 }
 
 // The positions as the message carries them: 32-bit signed, so -1 reads as -1 however it was
@@ -159,8 +154,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
     if (message == WM_CREATE) {
         return Create(window);
     }
-    if (message == WM_DESTROY) {
-        Destroy(window);
+    if (message == WM_DESTROY) {  // the buffer goes with the window
         return OsDefWindowProc(window, message, wParam, lParam);
     }
     EditBuffer* const buffer = BufferOf(window);

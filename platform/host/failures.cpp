@@ -1,30 +1,25 @@
 // Failures that tests inject into the window system, one switch per kind.
-#include <array>
-
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
 
 namespace host {
 namespace {
 
-constexpr std::size_t FAILURE_KINDS = 4;
-std::array<bool, FAILURE_KINDS> g_injected{};
-
 // A value outside the enumeration names no failure.
-bool IsKnown(Failure failure) { return static_cast<std::size_t>(failure) < FAILURE_KINDS; }
+bool IsKnown(Failure failure) { return static_cast<std::size_t>(failure) < detail::FAILURE_KINDS; }
 
 }  // namespace
 
 void InjectFailure(Failure failure, bool on) {
     if (IsKnown(failure)) {
-        g_injected[static_cast<std::size_t>(failure)] = on;
+        detail::State().injected[static_cast<std::size_t>(failure)] = on;
     }
 }
 
 namespace detail {
 
-bool FailureInjected(Failure failure) { return IsKnown(failure) && g_injected[static_cast<std::size_t>(failure)]; }
-
-void ResetFailures() { g_injected = {}; }
+bool FailureInjected(Failure failure) {
+    return IsKnown(failure) && State().injected[static_cast<std::size_t>(failure)];
+}
 
 }  // namespace detail
 }  // namespace host

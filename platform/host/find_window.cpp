@@ -3,34 +3,24 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
 
 namespace host {
 namespace {
 
-RemoteWindows g_remote;
-std::vector<OsWindow> g_remoteHandles;  // every handle the finder returned
-
 bool Matches(std::u16string_view wanted, const char16_t* given) {
-    return given == nullptr || detail::EqualIgnoringCase(wanted, given);
+    return given == nullptr || EqualIgnoringCase(wanted, given);
 }
 
 bool IsRemote(OsWindow window) {
-    return std::find(g_remoteHandles.begin(), g_remoteHandles.end(), window) != g_remoteHandles.end();
+    const std::vector<OsWindow>& handles = detail::State().remoteHandles;
+    return std::find(handles.begin(), handles.end(), window) != handles.end();
 }
 
 }  // namespace
 
-void SetRemoteWindows(RemoteWindows remote) { g_remote = std::move(remote); }
+void SetRemoteWindows(RemoteWindows remote) { detail::State().remote = std::move(remote); }
 
-namespace detail {
-
-void ResetRemoteWindows() {
-    g_remote = {};
-    g_remoteHandles.clear();
-}
-
-}  // namespace detail
 }  // namespace host
 
 // Top-level windows only, hidden ones too; a null class or title matches any. Where several
@@ -46,13 +36,13 @@ OsWindow OsFindWindow(const char16_t* className, const char16_t* title) {
             return window.handle;
         }
     }
-    const auto find = g_remote.find;
+    const auto find = detail::State().remote.find;
     if (!find) {
         return nullptr;
     }
     const OsWindow found = find(className != nullptr ? className : u"", title != nullptr ? title : u"");
     if (found != nullptr && !IsRemote(found)) {
-        g_remoteHandles.push_back(found);
+        detail::State().remoteHandles.push_back(found);
     }
     return found;
 }
@@ -62,7 +52,7 @@ int OsSetForegroundWindow(OsWindow window) {
     using namespace host;
     const auto target = reinterpret_cast<OsWindow>(reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1});
     if (IsRemote(target)) {
-        const auto activate = g_remote.activate;
+        const auto activate = detail::State().remote.activate;
         return activate && activate(target) ? 1 : 0;
     }
     if (!detail::IsLive(target)) {

@@ -25,7 +25,7 @@ void UseRealClock();
 bool IsVirtualClock();
 void AdvanceClock(Millis by);  // virtual clock only
 
-// ---- Waiting (message_queue.cpp) ----
+// ---- Waiting (message_loop.cpp) ----
 // OsGetMessage calls the idle wait when no posted message is waiting and no timer is due, with the
 // clock time at which the next timer falls due (NO_DEADLINE when none runs). The wait returns once
 // it has delivered input (posted messages, pressed keys) or once the deadline has come; it may
@@ -39,6 +39,13 @@ void SetIdleWait(IdleWait wait);
 int PumpPending();
 // Whether a WM_QUIT has been posted, and its code.
 bool QuitPosted(int* exitCode = nullptr);
+
+// ---- Text (window_class.cpp) ----
+// Class names and titles compare as the platform compares them: whole strings, ignoring the case
+// of ASCII and Latin-1 letters. FoldCase is the letter that comparison sees, for anything that
+// must match exactly as a window search does.
+char16_t FoldCase(char16_t unit);
+bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 // ---- Screen and windows (windows.cpp, window_properties.cpp, focus.cpp) ----
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
@@ -129,7 +136,8 @@ struct TopLevelObserver {
 };
 void SetTopLevelObserver(TopLevelObserver observer);
 
-// ---- Failures, for tests ----
+// ---- Failures, for tests (failures.cpp) ----
+// SoftKeyBar stays last: the window system counts the kinds up to it.
 enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
 void InjectFailure(Failure failure, bool on = true);
 
@@ -142,8 +150,9 @@ std::string PowerSupplyDir();
 // (103 percent, say); nullptr goes back to the folder.
 void SetPowerStatusOverride(const OsPowerStatus* status);
 
-// Back to a fresh process: no windows, classes (but the system's "edit"), timers, posted messages,
-// focus, message boxes, injected failures or hooks; the real clock.
+// Back to a fresh process (window_system.cpp): no windows, classes (but the system's "edit"),
+// timers, posted messages, focus, message boxes, injected failures or hooks; the real clock.
+// Window procedures are not called; what windows own goes with them.
 void Reset();
 
 }  // namespace host

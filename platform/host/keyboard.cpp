@@ -1,7 +1,8 @@
 // Keys and characters as the user gives them, posted to the focus window (the active window when
 // nothing has the focus). A window whose top-level window is disabled, as under a message box,
 // gets no input.
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
+#include "resources/soft_key_template.h"
 
 namespace host {
 namespace {
@@ -16,8 +17,8 @@ OsWindow InputTarget() {
 // WM_KEYDOWN alone (repeat count 1); the loop's OsTranslateMessage adds WM_CHAR where the key
 // makes one. F1 and F2 are the soft keys: the shell takes them.
 void PressKey(std::uint32_t virtualKey) {
-    if (virtualKey == VK_F1 || virtualKey == VK_F2) {
-        PressSoftKey(virtualKey == VK_F1 ? 0 : 1);
+    if (const int softKey = SoftKeyOfVirtualKey(virtualKey); softKey >= 0) {
+        PressSoftKey(softKey);
         return;
     }
     if (const OsWindow target = InputTarget()) {

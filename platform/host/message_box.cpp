@@ -1,29 +1,13 @@
 // The message box: modal, shown through the presenter (the terminal's, or for tests one that
 // answers at once). The owner's top-level window takes no input while the box is up.
-#include <vector>
-
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
 
 namespace host {
-namespace {
 
-std::vector<MessageBoxRecord> g_shown;
-MessageBoxPresenter g_presenter;  // empty: answer IDOK at once
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) { detail::State().presenter = std::move(presenter); }
 
-}  // namespace
+std::vector<MessageBoxRecord> MessageBoxesShown() { return detail::State().boxesShown; }
 
-void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::move(presenter); }
-
-std::vector<MessageBoxRecord> MessageBoxesShown() { return g_shown; }
-
-namespace detail {
-
-void ResetMessageBoxes() {
-    g_shown.clear();
-    g_presenter = nullptr;
-}
-
-}  // namespace detail
 }  // namespace host
 
 // A null caption reads "Error" and a null text is empty, as on the platform. An owner that does not
@@ -34,12 +18,12 @@ int OsMessageBox(OsWindow owner, const char16_t* text, const char16_t* caption, 
         return 0;
     }
     const MessageBoxRecord box{owner, text != nullptr ? text : u"", caption != nullptr ? caption : u"Error", type};
-    g_shown.push_back(box);
+    detail::State().boxesShown.push_back(box);
     const OsWindow disabled = detail::TopLevelOf(owner);
     const bool wasEnabled = detail::IsEnabled(disabled);
     detail::SetEnabled(disabled, false);
     RequestRepaint();
-    const MessageBoxPresenter presenter = g_presenter;  // a copy: the presenter may replace itself
+    const MessageBoxPresenter presenter = detail::State().presenter;  // a copy: the presenter may replace itself
     const int answer = presenter ? presenter(box) : IDOK;
     detail::SetEnabled(disabled, wasEnabled);
     RequestRepaint();

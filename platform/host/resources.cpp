@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/host/window_core.h"
+#include "platform/host/host.h"
 #include "resources/resources.h"
 
 namespace host {
@@ -13,10 +13,9 @@ namespace {
 struct StringResource {
     std::uint32_t id;
     const char16_t* text;
-    std::uint32_t length;  // as stored: the literal's units without the compiler's own zero
 };
 
-#define TOLLWICK_STRING_RESOURCE(number, text) {number, u"" text, sizeof(u"" text) / sizeof(char16_t) - 1},
+#define TOLLWICK_STRING_RESOURCE(number, text) {number, u"" text},
 constexpr StringResource STRING_TABLE[] = {TOLLWICK_STRING_TABLE(TOLLWICK_STRING_RESOURCE)};
 #undef TOLLWICK_STRING_RESOURCE
 
@@ -51,9 +50,7 @@ const StringResource* FindString(OsInstance instance, std::uint32_t id) {
 
 }  // namespace
 
-OsInstance ProgramInstance() {
-    return reinterpret_cast<OsInstance>(const_cast<char*>(&g_programModule));
-}
+OsInstance ProgramInstance() { return reinterpret_cast<OsInstance>(const_cast<char*>(&g_programModule)); }
 
 std::basic_string_view<std::uint8_t> LoadRawData(OsInstance instance, std::uint32_t id) {
     if (instance != ProgramInstance() || id != RES_SOFTKEY_BAR) {
@@ -62,14 +59,6 @@ std::basic_string_view<std::uint8_t> LoadRawData(OsInstance instance, std::uint3
     return {SOFTKEY_BAR_BYTES.data(), SOFTKEY_BAR_BYTES.size()};
 }
 
-namespace detail {
-
-std::uint32_t StringResourceLength(OsInstance instance, std::uint32_t id) {
-    const StringResource* entry = FindString(instance, id);
-    return entry != nullptr ? entry->length : 0;
-}
-
-}  // namespace detail
 }  // namespace host
 
 const char16_t* OsLoadString(OsInstance instance, std::uint32_t id) {

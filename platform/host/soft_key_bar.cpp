@@ -3,42 +3,31 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
+#include "resources/soft_key_template.h"
 
 namespace host {
 namespace {
 
-constexpr std::size_t HEADER_WORDS = 2;
-constexpr std::size_t WORDS_PER_KEY = 7;
-constexpr std::uint16_t NO_MENU_RESOURCE = 0;
+using detail::SoftKeyBar;
 
-struct Bar {
-    OsWindow owner;
-    std::vector<SoftKey> keys;
-};
-
-std::vector<Bar> g_bars;
-
-std::uint16_t WordAt(std::basic_string_view<std::uint8_t> bytes, std::size_t word) {
-    return static_cast<std::uint16_t>(bytes[2 * word] | (bytes[2 * word + 1] << 8));
-}
-
-Bar* BarOf(OsWindow owner) {
-    auto found = std::find_if(g_bars.begin(), g_bars.end(), [owner](const Bar& bar) { return bar.owner == owner; });
-    return found != g_bars.end() ? &*found : nullptr;
+SoftKeyBar* BarOf(OsWindow owner) {
+    std::vector<SoftKeyBar>& bars = detail::State().bars;
+    auto found = std::find_if(bars.begin(), bars.end(), [owner](const SoftKeyBar& bar) { return bar.owner == owner; });
+    return found != bars.end() ? &*found : nullptr;
 }
 
 }  // namespace
 
 std::vector<SoftKey> SoftKeys(OsWindow owner) {
-    const Bar* bar = BarOf(owner);
+    const SoftKeyBar* bar = BarOf(owner);
     return bar != nullptr ? bar->keys : std::vector<SoftKey>{};
 }
 
 // A key of a disabled owner, as under a message box, does nothing.
 bool PressSoftKey(int index) {
     const OsWindow owner = ActiveWindow();
-    const Bar* bar = BarOf(owner);
+    const SoftKeyBar* bar = BarOf(owner);
     if (bar == nullptr || index < 0 || static_cast<std::size_t>(index) >= bar->keys.size() ||
         !detail::IsEnabled(owner)) {
         return false;
@@ -48,35 +37,27 @@ bool PressSoftKey(int index) {
 
 namespace detail {
 
-bool ParseSoftKeyTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance,
-                          std::vector<SoftKey>* keys) {
-    if (keys == nullptr || bytes.size() < 2 * HEADER_WORDS) {
+// The host shows every key alike, enabled or not.
+bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance, std::vector<SoftKey>* keys) {
+    SoftKeyTemplate parsed{};
+    if (keys == nullptr || !ParseSoftKeyTemplate(bytes.data(), bytes.size(), &parsed)) {
         return false;
     }
-    const std::size_t count = WordAt(bytes, 1);
-    if (WordAt(bytes, 0) != NO_MENU_RESOURCE || count == 0 || count > MAX_SOFT_KEYS ||
-        bytes.size() != 2 * (HEADER_WORDS + count * WORDS_PER_KEY)) {
-        return false;
-    }
-    std::vector<SoftKey> parsed;
-    for (std::size_t key = 0; key < count; ++key) {
-        const std::size_t at = HEADER_WORDS + key * WORDS_PER_KEY;
-        const std::uint16_t command = WordAt(bytes, at + 1);
-        const char16_t* label = OsLoadString(instance, WordAt(bytes, at + 4));
-        if (label == nullptr || WordAt(bytes, at + 6) != NOMENU) {
+    std::vector<SoftKey> labelled;
+    for (std::size_t key = 0; key < parsed.keyCount; ++key) {
+        const char16_t* label = OsLoadString(instance, parsed.keys[key].labelId);
+        if (label == nullptr) {
             return false;
         }
-        parsed.push_back({command, label});
+        labelled.push_back({parsed.keys[key].command, label});
     }
-    *keys = std::move(parsed);
+    *keys = std::move(labelled);
     return true;
 }
 
 void DropSoftKeyBar(OsWindow owner) {
-    std::erase_if(g_bars, [owner](const Bar& bar) { return bar.owner == owner; });
+    std::erase_if(State().bars, [owner](const SoftKeyBar& bar) { return bar.owner == owner; });
 }
-
-void ResetSoftKeyBars() { g_bars.clear(); }
 
 }  // namespace detail
 }  // namespace host
@@ -88,11 +69,11 @@ int OsSHCreateMenuBar(OsMenuBarInfo* info) {
     std::vector<SoftKey> keys;
     if (info == nullptr || info->cbSize != sizeof(OsMenuBarInfo) || !detail::IsLive(info->hwndParent) ||
         detail::FailureInjected(Failure::SoftKeyBar) ||
-        !detail::ParseSoftKeyTemplate(LoadRawData(info->hInstRes, info->nToolBarId), info->hInstRes, &keys)) {
+        !detail::SoftKeysFromTemplate(LoadRawData(info->hInstRes, info->nToolBarId), info->hInstRes, &keys)) {
         return 0;
     }
     detail::DropSoftKeyBar(info->hwndParent);
-    g_bars.push_back({info->hwndParent, std::move(keys)});
+    detail::State().bars.push_back({info->hwndParent, std::move(keys)});
     info->hwndMB = detail::NewHandle();
     RequestRepaint();
     return 1;

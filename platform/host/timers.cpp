@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
 
 namespace host {
 namespace {
@@ -13,15 +13,7 @@ namespace {
 constexpr Millis SHORTEST_PERIOD = 10;
 constexpr Millis LONGEST_PERIOD = 0x7FFFFFFF;
 
-struct Timer {
-    OsWindow window;
-    std::uintptr_t id;
-    Millis start;
-    Millis period;
-    Millis due;
-};
-
-std::vector<Timer> g_timers;  // in the order they were set
+using detail::Timer;
 
 }  // namespace
 
@@ -29,7 +21,7 @@ namespace detail {
 
 Millis NextTimerDeadline() {
     Millis next = NO_DEADLINE;
-    for (const Timer& timer : g_timers) {
+    for (const Timer& timer : State().timers) {
         if (next == NO_DEADLINE || timer.due < next) {
             next = timer.due;
         }
@@ -38,9 +30,10 @@ Millis NextTimerDeadline() {
 }
 
 bool TakeDueTimer(Millis now, OsMsg* msg) {
-    auto earliest = std::min_element(g_timers.begin(), g_timers.end(),
-                                     [](const Timer& a, const Timer& b) { return a.due < b.due; });
-    if (earliest == g_timers.end() || earliest->due > now) {
+    std::vector<Timer>& timers = State().timers;
+    auto earliest =
+        std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    if (earliest == timers.end() || earliest->due > now) {
         return false;
     }
     *msg = OsMsg{earliest->window, WM_TIMER, earliest->id, 0, 0};
@@ -50,10 +43,8 @@ bool TakeDueTimer(Millis now, OsMsg* msg) {
 }
 
 void StopTimers(OsWindow window) {
-    std::erase_if(g_timers, [window](const Timer& timer) { return timer.window == window; });
+    std::erase_if(State().timers, [window](const Timer& timer) { return timer.window == window; });
 }
-
-void ResetTimers() { g_timers.clear(); }
 
 }  // namespace detail
 }  // namespace host
@@ -68,12 +59,13 @@ std::uintptr_t OsSetTimer(OsWindow window, std::uintptr_t id, std::uint32_t peri
     const Millis period = std::clamp<Millis>(periodMs, SHORTEST_PERIOD, LONGEST_PERIOD);
     const Millis now = Now();
     const Timer timer{window, id, now, period, now + period};
-    auto same = std::find_if(g_timers.begin(), g_timers.end(),
-                             [&](const Timer& t) { return t.window == window && t.id == id; });
-    if (same != g_timers.end()) {
+    std::vector<Timer>& timers = detail::State().timers;
+    auto same =
+        std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (same != timers.end()) {
         *same = timer;
     } else {
-        g_timers.push_back(timer);
+        timers.push_back(timer);
     }
     return id != 0 ? id : 1;
 }

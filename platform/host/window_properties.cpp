@@ -2,23 +2,21 @@
 // the window system read and set.
 #include <algorithm>
 
-#include "platform/host/window_core.h"
 #include "platform/host/window_system.h"
-#include "platform/host/window_table.h"
 
 namespace host {
 namespace {
 
 WindowInfo InfoOf(OsWindow handle, const detail::WindowRecord& window) {
-    return {handle,    window.parent, window.className, window.title, window.style,
-            window.id, window.rect,   (window.style & WS_VISIBLE) != 0};
+    return {handle,       window.parent, window.className, window.title,
+            window.style, window.id,     window.rect,      (window.style & WS_VISIBLE) != 0};
 }
 
 }  // namespace
 
 std::vector<WindowInfo> Windows() {
     std::vector<WindowInfo> all;
-    for (const auto& [key, window] : detail::Table()) {
+    for (const auto& [key, window] : detail::State().windows) {
         all.push_back(InfoOf(reinterpret_cast<OsWindow>(key), window));
     }
     return all;
@@ -77,11 +75,6 @@ bool IsWithin(OsWindow window, OsWindow ancestor) {
     return false;
 }
 
-std::uintptr_t ControlIdOf(OsWindow window) {
-    const WindowRecord* found = Record(window);
-    return found != nullptr ? found->id : 0;
-}
-
 std::uint32_t StyleOf(OsWindow window) {
     const WindowRecord* found = Record(window);
     return found != nullptr ? found->style : 0;
@@ -100,12 +93,12 @@ void SetEnabled(OsWindow window, bool enabled) {
 
 void* WindowData(OsWindow window) {
     const WindowRecord* found = Record(window);
-    return found != nullptr ? found->data : nullptr;
+    return found != nullptr ? found->data.get() : nullptr;
 }
 
-void SetWindowData(OsWindow window, void* data) {
+void SetWindowData(OsWindow window, OwnedData data) {
     if (WindowRecord* found = Record(window)) {
-        found->data = data;
+        found->data = std::move(data);
     }
 }
 

@@ -1,27 +1,188 @@
-// Internal to the host backend: what the window system offers its own pieces (the edit control,
-// the soft-key bar, the message box) beyond platform.h and host.h.
+// Internal to the host backend: the window system's state, in one object, and what its pieces ask
+// of one another beyond platform.h and host.h. Each piece keeps its rules in a file named after it;
+// the state those rules work on lives here, so that a fresh process is one assignment.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/platform.h"
+#include "platform/host/host.h"
 
 namespace host::detail {
 
-// A class that every process has from the start, like the platform's "edit"; it survives Reset.
-void RegisterSystemClass(const char16_t* className, OsWndProc windowProc);
+// ---- The state ----
 
+// One object of per-window data for the window's class procedure, owned by the window: it goes
+// with the window, or with the whole state at Reset, without the procedure being asked.
+struct DataDeleter {
+    void (*free)(void* data) = nullptr;
+    void operator()(void* data) const { free(data); }
+};
+using OwnedData = std::unique_ptr<void, DataDeleter>;
+template <typename T>
+OwnedData Own(T* data) {
+    return OwnedData(data, DataDeleter{[](void* owned) { delete static_cast<T*>(owned); }});
+}
+
+struct WindowRecord {
+    OsWindow parent;
+    std::u16string className;  // as registered
+    std::u16string title;
+    OsWndProc procedure;
+    std::uint32_t style;  // WS_VISIBLE follows the window's visibility
+    std::uintptr_t id;
+    OsRect rect;  // in the parent's client coordinates
+    bool enabled;
+    bool destroying;
+    OwnedData data;
+};
+
+struct WindowClass {
+    std::u16string name;
+    OsWndProc procedure;
+};
+
+struct Timer {
+    OsWindow window;
+    std::uintptr_t id;
+    Millis start;
+    Millis period;
+    Millis due;
+};
+
+struct SoftKeyBar {
+    OsWindow owner;
+    std::vector<SoftKey> keys;
+};
+
+// The screen a test gets; the terminal gives the window system its own size.
+inline constexpr int DEFAULT_SCREEN_COLUMNS = 40;
+inline constexpr int DEFAULT_SCREEN_ROWS = 20;
+inline constexpr std::size_t FAILURE_KINDS = static_cast<std::size_t>(Failure::SoftKeyBar) + 1;
+
+// Everything a process starts without, each part used by the file named beside it.
+struct Process {
+    // windows.cpp, window_properties.cpp, default_window_proc.cpp: by handle, so in creation order.
+    std::map<std::uintptr_t, WindowRecord> windows;
+    int columns = DEFAULT_SCREEN_COLUMNS;
+    int rows = DEFAULT_SCREEN_ROWS;
+    bool repaint = false;
+    TopLevelObserver observer;
+    // window_class.cpp
+    std::vector<WindowClass> programClasses;
+    // focus.cpp
+    OsWindow focus = nullptr;
+    OsWindow active = nullptr;
+    // message_loop.cpp
+    std::deque<OsMsg> posted;
+    bool quitPosted = false;
+    int quitCode = 0;
+    IdleWait idleWait;  // empty: the default wait
+    // timers.cpp, in the order they were set
+    std::vector<Timer> timers;
+    // clock.cpp
+    bool virtualClock = false;
+    Millis virtualNow = 0;
+    // soft_key_bar.cpp
+    std::vector<SoftKeyBar> bars;
+    // message_box.cpp
+    std::vector<MessageBoxRecord> boxesShown;
+    MessageBoxPresenter presenter;  // empty: answer IDOK at once
+    // failures.cpp
+    std::array<bool, FAILURE_KINDS> injected{};
+    // find_window.cpp: the finder, and every handle it returned
+    RemoteWindows remote;
+    std::vector<OsWindow> remoteHandles;
+    // Still to join: the power-supply reader's settings (power_supply.cpp, which Reset resets on its
+    // own until then) and the terminal front end's state (terminal/).
+};
+
+// Class atoms live where the platform puts them, above the predefined ones.
+inline constexpr std::uint16_t FIRST_ATOM = 0xC000;
+
+// Names handed out once in a run, kept across Reset so that a stale handle or atom never names
+// something new.
+struct Names {
+    std::uintptr_t lastHandle = 0;
+    std::uint16_t lastAtom = FIRST_ATOM - 1;
+};
+
+struct WindowSystem {
+    Names names;
+    Process process;
+};
+
+// The one window system of this process.
+Process& State();
+Names& RunNames();
+
+// ---- Classes (window_class.cpp) ----
+struct ClassLookup {
+    OsWndProc procedure;
+    std::u16string name;  // as registered
+};
+// The class of that name, program classes before system ones; procedure nullptr when none.
+ClassLookup FindClass(std::u16string_view name);
+
+// ---- Windows (windows.cpp) ----
+// A fresh opaque handle, never handed out before in this run (windows and soft-key bars).
+OsWindow NewHandle();
+// The record of a live window, nullptr for any other handle. Look it up again after calling a
+// procedure, which may have destroyed any window.
+WindowRecord* Record(OsWindow window);
+// Calls the window's procedure; 0 for a handle that names no window.
+OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
+
+// ---- What is known of a window (window_properties.cpp) ----
+// The window exists (it may be in the middle of being destroyed).
+bool IsLive(OsWindow window);
+OsWndProc ProcedureOf(OsWindow window);
 OsWindow ParentOf(OsWindow window);
-std::uintptr_t ControlIdOf(OsWindow window);
+OsWindow TopLevelOf(OsWindow window);
+// `window` is `ancestor` or one of its descendants.
+bool IsWithin(OsWindow window, OsWindow ancestor);
 std::uint32_t StyleOf(OsWindow window);
-bool HasFocus(OsWindow window);
-
-// One pointer of per-window data for the window's class procedure (0 until set).
+bool IsEnabled(OsWindow window);
+void SetEnabled(OsWindow window, bool enabled);
 void* WindowData(OsWindow window);
-void SetWindowData(OsWindow window, void* data);
-
+// Replaces (and frees) what the window held; for a handle that names no window the data is freed.
+void SetWindowData(OsWindow window, OwnedData data);
 // WM_COMMAND with MAKEWPARAM(control id, code) and the control's handle, sent to its parent
 // inside the call, as a control notifies its parent.
 void NotifyParent(OsWindow control, std::uint16_t code);
+
+// ---- Focus and activation (focus.cpp) ----
+// Makes `window` (or nothing) the focus: WM_KILLFOCUS to the old focus, WM_SETFOCUS to the new.
+void ChangeFocus(OsWindow window);
+// A window about to be hidden or destroyed: the focus leaves it for `heir` when it is inside it,
+// and the window stops being the active one.
+void WindowLeaving(OsWindow window, OsWindow heir);
+// A window gone from the table: nothing may still point at it.
+void ForgetWindow(OsWindow window);
+
+// ---- Message queue (message_loop.cpp) ----
+void DropMessagesFor(OsWindow window);
+
+// ---- Timers (timers.cpp) ----
+// When the next timer falls due, NO_DEADLINE when none runs.
+Millis NextTimerDeadline();
+// Takes the timer tick due at `now` (the earliest one), if any, as a WM_TIMER message.
+bool TakeDueTimer(Millis now, OsMsg* msg);
+void StopTimers(OsWindow window);
+
+// ---- Soft-key bar (soft_key_bar.cpp) ----
+// The keys of a soft-key bar template with their labels from the instance's string table. False,
+// with `keys` untouched, for a malformed template or a label that is not in the table.
+bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance, std::vector<SoftKey>* keys);
+void DropSoftKeyBar(OsWindow owner);
+
+// ---- Failures (failures.cpp) ----
+bool FailureInjected(Failure failure);
 
 }  // namespace host::detail

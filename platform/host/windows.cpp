@@ -8,8 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/host/window_core.h"
-#include "platform/host/window_table.h"
+#include "platform/host/window_system.h"
 
 namespace host {
 namespace {
@@ -17,17 +16,8 @@ namespace {
 using detail::Record;
 using Window = detail::WindowRecord;
 
-constexpr int DEFAULT_COLUMNS = 40;
-constexpr int DEFAULT_ROWS = 20;
 constexpr int CAPTION_ROWS = 1;
 constexpr int SOFT_KEY_ROWS = 1;
-
-detail::WindowTable g_windows;
-std::uintptr_t g_handleCount = 0;
-int g_columns = DEFAULT_COLUMNS;
-int g_rows = DEFAULT_ROWS;
-bool g_repaint = false;
-TopLevelObserver g_observer;
 
 std::uintptr_t Key(OsWindow window) { return reinterpret_cast<std::uintptr_t>(window); }
 
@@ -44,8 +34,8 @@ OsRect PlaceWindow(bool child, std::int32_t x, std::int32_t y, std::int32_t widt
         y = 0;
     }
     if (width == CW_USEDEFAULT) {
-        width = child ? 0 : g_columns;
-        height = child ? 0 : g_rows;
+        width = child ? 0 : detail::State().columns;
+        height = child ? 0 : detail::State().rows;
     }
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -63,7 +53,7 @@ OsRect ClientRect(const Window& window) {
 
 std::vector<OsWindow> ChildrenOf(OsWindow parent) {
     std::vector<OsWindow> children;
-    for (const auto& [key, window] : g_windows) {
+    for (const auto& [key, window] : detail::State().windows) {
         if (window.parent == parent) {
             children.push_back(reinterpret_cast<OsWindow>(key));
         }
@@ -73,7 +63,7 @@ std::vector<OsWindow> ChildrenOf(OsWindow parent) {
 
 bool FailsByInjection(bool child, std::u16string_view className) {
     return (!child && detail::FailureInjected(Failure::CreateMainWindow)) ||
-           (detail::EqualIgnoringCase(className, u"edit") && detail::FailureInjected(Failure::CreateEdit));
+           (EqualIgnoringCase(className, u"edit") && detail::FailureInjected(Failure::CreateEdit));
 }
 
 // Made visible while top-level: shown, then activated (WM_ACTIVATE, then the focus if it is not
@@ -85,30 +75,27 @@ void ShowTopLevel(OsWindow window) {
     }
 }
 
-OsResult QuietProcedure(OsWindow, std::uint32_t, OsWParam, OsLParam) { return 0; }
-
 }  // namespace
 
 void SetScreenSize(int columns, int rows) {
-    g_columns = std::max(columns, 0);
-    g_rows = std::max(rows, 0);
+    detail::State().columns = std::max(columns, 0);
+    detail::State().rows = std::max(rows, 0);
     RequestRepaint();
 }
-int ScreenColumns() { return g_columns; }
-int ScreenRows() { return g_rows; }
+int ScreenColumns() { return detail::State().columns; }
+int ScreenRows() { return detail::State().rows; }
 
-bool TakeRepaintRequest() { return std::exchange(g_repaint, false); }
-void RequestRepaint() { g_repaint = true; }
+bool TakeRepaintRequest() { return std::exchange(detail::State().repaint, false); }
+void RequestRepaint() { detail::State().repaint = true; }
 
-void SetTopLevelObserver(TopLevelObserver observer) { g_observer = std::move(observer); }
+void SetTopLevelObserver(TopLevelObserver observer) { detail::State().observer = std::move(observer); }
 
 namespace detail {
 
-WindowTable& Table() { return g_windows; }
-
 WindowRecord* Record(OsWindow window) {
-    auto found = g_windows.find(Key(window));
-    return found != g_windows.end() ? &found->second : nullptr;
+    auto& windows = State().windows;
+    auto found = windows.find(Key(window));
+    return found != windows.end() ? &found->second : nullptr;
 }
 
 OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
@@ -116,23 +103,7 @@ OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLPar
     return target != nullptr ? target->procedure(window, message, wParam, lParam) : 0;
 }
 
-OsWindow NewHandle() { return reinterpret_cast<OsWindow>(++g_handleCount << 4); }
-
-void ResetWindows() {
-    g_observer = {};
-    for (auto& [key, window] : g_windows) {
-        if (!window.systemClass) {
-            window.procedure = QuietProcedure;
-        }
-    }
-    for (const OsWindow topLevel : ChildrenOf(nullptr)) {
-        OsDestroyWindow(topLevel);
-    }
-    g_windows.clear();
-    g_columns = DEFAULT_COLUMNS;
-    g_rows = DEFAULT_ROWS;
-    g_repaint = false;
-}
+OsWindow NewHandle() { return reinterpret_cast<OsWindow>(++RunNames().lastHandle << 4); }
 
 }  // namespace detail
 }  // namespace host
@@ -140,9 +111,8 @@ void ResetWindows() {
 // WM_CREATE carries lParam 0: no creation record is made, and the creation data is not passed on.
 // The extended style is not kept.
 OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, const char16_t* title,
-                          std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
-                          std::int32_t height, OsWindow parent, std::uintptr_t menuOrId, OsInstance /*instance*/,
-                          void* /*param*/) {
+                          std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                          OsWindow parent, std::uintptr_t menuOrId, OsInstance /*instance*/, void* /*param*/) {
     using namespace host;
     if (className == nullptr) {
         return nullptr;
@@ -155,11 +125,18 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
         return nullptr;
     }
     const OsWindow handle = detail::NewHandle();
-    g_windows.emplace(Key(handle), Window{parent, windowClass.name, title != nullptr ? title : u"",
-                                          windowClass.procedure, windowClass.system, style, child ? menuOrId : 0,
-                                          PlaceWindow(child, x, y, width, height), true, false, nullptr});
-    if (!child && g_observer.created) {
-        const TopLevelObserver observer = g_observer;
+    detail::State().windows.emplace(Key(handle), Window{parent,
+                                                        windowClass.name,
+                                                        title != nullptr ? title : u"",
+                                                        windowClass.procedure,
+                                                        style,
+                                                        child ? menuOrId : 0,
+                                                        PlaceWindow(child, x, y, width, height),
+                                                        true,
+                                                        false,
+                                                        {}});
+    if (!child && detail::State().observer.created) {
+        const TopLevelObserver observer = detail::State().observer;
         observer.created(handle, windowClass.name, title != nullptr ? title : u"");
     }
     RequestRepaint();
@@ -201,13 +178,13 @@ int OsDestroyWindow(OsWindow window) {
         return 1;
     }
     const bool topLevel = destroyed->parent == nullptr;
-    g_windows.erase(Key(window));
+    detail::State().windows.erase(Key(window));
     detail::StopTimers(window);
     detail::DropMessagesFor(window);
     detail::DropSoftKeyBar(window);
     detail::ForgetWindow(window);
-    if (topLevel && g_observer.destroyed) {
-        const TopLevelObserver observer = g_observer;
+    if (topLevel && detail::State().observer.destroyed) {
+        const TopLevelObserver observer = detail::State().observer;
         observer.destroyed(window);
     }
     RequestRepaint();
@@ -255,4 +232,3 @@ int OsGetClientRect(OsWindow window, OsRect* rect) {
     *rect = host::ClientRect(*target);
     return 1;
 }
-

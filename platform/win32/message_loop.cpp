@@ -1,4 +1,4 @@
-// The timer and the message loop.
+// The message loop.
 #include "platform/win32/win32.h"
 
 namespace {
@@ -23,10 +23,6 @@ MSG ToMsg(const OsMsg& msg) {
 }
 
 }  // namespace
-
-std::uintptr_t OsSetTimer(OsWindow window, std::uintptr_t id, std::uint32_t periodMs) {
-    return SetTimer(ToHwnd(window), id, periodMs, nullptr);
-}
 
 int OsGetMessage(OsMsg* msg) {
     if (msg == nullptr) {
@@ -62,6 +58,4 @@ OsResult OsDispatchMessage(const OsMsg* msg) {
     return DispatchMessageW(&desktop);
 }
 
-void OsPostQuitMessage(int exitCode) {
-    PostQuitMessage(exitCode);
-}
+void OsPostQuitMessage(int exitCode) { PostQuitMessage(exitCode); }

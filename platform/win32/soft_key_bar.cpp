@@ -2,8 +2,8 @@
 // item per key, outside its client area, the left key first and the right key at the right edge.
 // Each item's identifier is its key's command, so that choosing it sends WM_COMMAND to the window;
 // F1 and F2 press the two keys as the smartphone's soft-key buttons do.
-#include "platform/win32/soft_key_template.h"
 #include "platform/win32/win32.h"
+#include "resources/soft_key_template.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ HMENU MakeMenuBar(OsInstance instance, const SoftKeyTemplate& keys) {
     if (menu == nullptr) {
         return nullptr;
     }
-    for (int index = 0; index < keys.keyCount; ++index) {
-        const SoftKey& key = keys.keys[index];
+    for (std::size_t index = 0; index < keys.keyCount; ++index) {
+        const SoftKeyEntry& key = keys.keys[index];
         const char16_t* label = OsLoadString(instance, key.labelId);
         UINT flags = MF_STRING | (key.enabled ? MF_ENABLED : MF_GRAYED);
         if (index == 1) {
@@ -97,18 +97,18 @@ int OsSHCreateMenuBar(OsMenuBarInfo* info) {
 }
 
 bool PressSoftKeyForKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_F1 && msg.wParam != VK_F2) || msg.hwnd == nullptr) {
+    const int index = msg.message == WM_KEYDOWN ? SoftKeyOfVirtualKey(static_cast<std::uint32_t>(msg.wParam)) : -1;
+    if (index < 0 || msg.hwnd == nullptr) {
         return false;
     }
     const HWND owner = GetAncestor(msg.hwnd, GA_ROOT);
     const SoftKeyBar* bar = BarOf(owner);
-    const int index = msg.wParam == VK_F1 ? 0 : 1;
-    if (bar == nullptr || index >= bar->keys.keyCount) {
+    if (bar == nullptr || static_cast<std::size_t>(index) >= bar->keys.keyCount) {
         return false;
     }
     // A key held down repeats its WM_KEYDOWN; a soft key acts once per press.
     constexpr LPARAM wasDown = LPARAM{1} << 30;
-    const SoftKey& key = bar->keys.keys[index];
+    const SoftKeyEntry& key = bar->keys.keys[index];
     if ((msg.lParam & wasDown) == 0 && key.enabled && IsWindowEnabled(owner)) {
         SendMessageW(owner, WM_COMMAND, MAKEWPARAM(key.command, 0), 0);
     }

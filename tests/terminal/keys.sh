@@ -8,26 +8,28 @@ battery 80
 start main
 expect_view main "$FIRST_REPORT_ON_BATTERY_80"
 
-# The right key, either way, leaves the report as it is, though the reading has changed.
+# The right key, either way, leaves the report as it is, though the reading has changed. Keys are
+# taken in order: once the letter typed after them is in, they have been handled.
 battery 60
 keys main F2
 keys main F6
-sleep 0.3
-expect_view main "$FIRST_REPORT_ON_BATTERY_80" 1
+keys main -l 'q'
+expect_view main "${FIRST_REPORT_ON_BATTERY_80}q"
 
 for key in F1 F5; do
     battery "$([ "$key" = F1 ] && echo 61 || echo 62)"
     keys main "$key"
-    expect_text main " battery level : $([ "$key" = F1 ] && echo 61 || echo 62)%" 3
+    expect_text main " battery level : $([ "$key" = F1 ] && echo 61 || echo 62)%"
 done
 
 # A click on a label presses its key.
 battery 70
+report_62=$(view_of main)
 click main 55 $((ROWS_ - 1))  # the right key
-sleep 0.3
-expect_text main " battery level : 62%" 1
+keys main -l 'q'
+expect_view main "${report_62}q"
 click main 3 $((ROWS_ - 1))   # "Refresh"
-expect_text main " battery level : 70%" 3
+expect_text main " battery level : 70%"
 
 # Typing goes into the view at the caret, Backspace takes back; the next report wipes it all.
 keys main -l 'typed text'
@@ -43,13 +45,13 @@ has_text main "typed" && fail "typed text was not wiped by the report"
 
 # A smaller terminal shows what fits, with the bar on its last row; the view keeps its size.
 tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x 30 -y 8
-expect_text main " Refresh F1/F5" 3
-wait_until 3 bash -c "[ \"\$(tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=main' | sed -n 2p)\" = ' battery level : 63%' ]" ||
+expect_text main " Refresh F1/F5"
+wait_until 10 bash -c "[ \"\$(tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=main' | sed -n 2p)\" = ' battery level : 63%' ]" ||
     fail "the view is not shown from its first line on a small terminal"
 tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x 4 -y 2
 sleep 0.2
 tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x "$COLUMNS_" -y "$ROWS_"
-expect_text main " talk time left: 1h:48m" 3
+expect_text main " talk time left: 1h:48m"
 [ -n "$(app_pid main)" ] || fail "Tollwick ended on a tiny terminal"
 keys main C-c
 expect_exit main 0

@@ -31,23 +31,17 @@ fail() {
     exit 1
 }
 
+POWER_SUPPLY_TREE=$(dirname "${BASH_SOURCE[0]}")/../../scripts/power-supply-tree.sh
+
 # battery PERCENT [STATUS] [ADAPTER_ONLINE]: one battery and an adapter.
 battery() {
     rm -rf "${POWER:?}"/*
-    mkdir -p "$POWER/BAT0" "$POWER/AC"
-    echo Battery >"$POWER/BAT0/type"
-    echo 1 >"$POWER/BAT0/present"
-    echo "$1" >"$POWER/BAT0/capacity"
-    echo "${2:-Discharging}" >"$POWER/BAT0/status"
-    echo Mains >"$POWER/AC/type"
-    echo "${3:-0}" >"$POWER/AC/online"
+    "$POWER_SUPPLY_TREE" "$POWER" "$1" "${2:-Discharging}" "${3:-0}"
 }
 
 no_battery() {
     rm -rf "${POWER:?}"/*
-    mkdir -p "$POWER/AC"
-    echo Mains >"$POWER/AC/type"
-    echo 1 >"$POWER/AC/online"
+    "$POWER_SUPPLY_TREE" "$POWER" none
 }
 
 # start NAME [VAR=value...]: runs Tollwick in a new tmux window NAME. When it ends, its exit code

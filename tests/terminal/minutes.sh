@@ -5,7 +5,7 @@
 battery 80
 start main TOLLWICK_MINUTE_MS=200
 expect_text main "time running: 0h:3m"
-expect_text main "time left: 31h:40m" 1  # (3 + 575) / 23 = 25 minutes a point, as at the start
+expect_text main "time left: 31h:40m"  # (3 + 575) / 23 = 25 minutes a point, as at the start
 
 battery 70
 expect_text main " battery level : 70%"

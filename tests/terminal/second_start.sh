@@ -10,12 +10,12 @@ first_pid=$(app_pid first)
 
 # Scribble over the first copy's screen behind its back; only a full redraw removes it.
 printf '\033[5;10HSCRIBBLE' >"$(pane_value first '#{pane_tty}')"
-expect_text first SCRIBBLE 3
+expect_text first SCRIBBLE
 
 start second
-expect_exit second 0 5
+expect_exit second 0
 [ ! -s "$WORK/second.stderr" ] || fail "the second start printed: $(cat "$WORK/second.stderr")"
-wait_until 3 bash -c "! tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=first' | grep -q SCRIBBLE" ||
+wait_until 10 bash -c "! tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=first' | grep -q SCRIBBLE" ||
     fail "the first copy was not activated (no redraw)"
 expect_view first "$FIRST_REPORT_ON_BATTERY_80"
 [ "$(app_pid first)" = "$first_pid" ] || fail "the first copy is gone"

@@ -1,60 +1,14 @@
-// The whole application on the host window system, in virtual time: start-up, the main window's
-// messages, soft keys, focus, the minute timer, failures and the single-instance rule.
-#include <gtest/gtest.h>
-
+// The whole application on the host window system, in virtual time: start-up and its failures, the
+// loop's end, long runs of minute ticks, and the single-instance rule.
+#include <malloc.h>
 #include <algorithm>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "estimate/report.h"
-#include "platform/host/host.h"
-#include "resources/resources.h"
-#include "shell/application.h"
-#include "shell/main_window.h"
-#include "tests/report_view.h"
-#include "tests/unit/test_text.h"
+#include "tests/unit/application_fixture.h"
+#include "tests/unit/report_shape.h"
 
 namespace {
 
-constexpr host::Millis MINUTE = 60000;
-
-class ApplicationTest : public ::testing::Test {
-protected:
-    using Step = std::function<void()>;
-
-    void SetUp() override {
-        report_view::FreshProcess();
-        Reading(0, 80);
-    }
-    void TearDown() override { host::Reset(); }
-
-    static void Reading(std::uint8_t externalPower, std::uint8_t percent) {
-        report_view::Reading(externalPower, percent);
-    }
-    static OsWindow MainWindow() { return OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE); }
-    static std::string ViewText() { return Narrow(host::WindowText(g_reportView)); }
-    static std::string FirstLine() {
-        const std::string text = ViewText();
-        return text.substr(0, text.find('\n'));
-    }
-
-    // Runs ApplicationMain; each time the loop falls idle the next step runs, and after the last one
-    // the window is closed. Returns the exit code.
-    static int Run(std::vector<Step> steps) {
-        std::size_t next = 0;
-        host::SetIdleWait([&](host::Millis) {
-            if (next < steps.size()) {
-                steps[next++]();
-            } else if (OsWindow window = MainWindow(); window != nullptr) {
-                OsPostMessage(window, WM_CLOSE, 0, 0);
-            } else {
-                OsPostQuitMessage(99);  // a loop still running with no window left
-            }
-        });
-        return ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT);
-    }
-};
+class ApplicationTest : public ApplicationFixture {};
 
 TEST_F(ApplicationTest, FirstReportComesFromThePostedRefresh) {
     ASSERT_NE(RegisterMainWindowClass(host::ProgramInstance()), 0);
@@ -71,15 +25,6 @@ TEST_F(ApplicationTest, ClosingEndsTheLoopWithExitCodeZero) {
     EXPECT_EQ(Run({[&] { sawReport = FirstLine() == " battery level : 80%"; }}), 0);
     EXPECT_TRUE(sawReport);
     EXPECT_FALSE(host::IsWindow(g_reportView));
-}
-
-TEST_F(ApplicationTest, TimerMessagesCountMinutesWhateverTheirIdentifier) {
-    EXPECT_EQ(Run({[] {
-                  OsSendMessage(MainWindow(), WM_TIMER, ID_MINUTE_TIMER, 0);
-                  OsSendMessage(MainWindow(), WM_TIMER, 99, 0);
-              }}),
-              0);
-    EXPECT_EQ(g_runTallies.minutesRunning, 2);
 }
 
 TEST_F(ApplicationTest, ADayOfMinuteTicks) {
@@ -102,127 +47,88 @@ TEST_F(ApplicationTest, ADayOfMinuteTicks) {
     EXPECT_EQ(lastTimeLine, " time running: 24h:0m");
 }
 
-TEST_F(ApplicationTest, OnlyTheMinuteTickCountsChargingMinutes) {
-    Reading(1, 50);
-    EXPECT_EQ(Run({[] { host::AdvanceClock(MINUTE); }, [] { host::PressSoftKey(0); }, [] { host::PressSoftKey(0); }}),
-              0);
-    EXPECT_EQ(g_runTallies.minutesRunning, 1);
-    EXPECT_EQ(g_runTallies.chargingMinutes, 1);
+// A year of minute ticks through the whole application, with a battery that discharges, charges and
+// reads unknown in turn.
+TEST_F(ApplicationTest, AYearOfMinuteTicks) {
+    constexpr int YEAR = 365 * 24 * 60;
+    int minute = 0;
+    int malformed = 0;
+    int lastPower = -1;
+    std::size_t heapAtStart = 0;
+    std::size_t heapAtEnd = 0;
+    std::int32_t lowestHighest = 0;
+    host::SetIdleWait([&](host::Millis deadline) {
+        const OsWindow window = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
+        if (minute == YEAR) {
+            heapAtEnd = mallinfo2().uordblks;
+            OsPostMessage(window, WM_CLOSE, 0, 0);
+            return;
+        }
+        // The view holds the report of the reading set at the last idle; a skipped one left it as it was.
+        if (minute % 997 == 0 && lastPower >= 0) {
+            malformed +=
+                report_shape::IsWellFormed(Narrow(host::WindowText(g_reportView)), static_cast<std::uint8_t>(lastPower))
+                    ? 0
+                    : 1;
+        }
+        // A 14-hour cycle: 10 hours discharging from 100 to 5 percent, 3 hours charging, 1 hour unknown.
+        const int inCycle = minute % (14 * 60);
+        if (inCycle < 600) {
+            Reading(0, static_cast<std::uint8_t>(100 - inCycle * 95 / 600));
+            lastPower = 0;
+        } else if (inCycle < 780) {
+            Reading(1, static_cast<std::uint8_t>(5 + (inCycle - 600) * 95 / 180));
+            lastPower = 1;
+        } else {
+            Reading(255, 255);
+        }
+        if (minute == 1000) {
+            heapAtStart = mallinfo2().uordblks;
+            lowestHighest = g_runTallies.highestLevel;
+        }
+        host::AdvanceClock(deadline - host::Now());
+        ++minute;
+    });
+    EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(g_runTallies.minutesRunning, YEAR);
+    EXPECT_EQ(malformed, 0);
+    EXPECT_GE(g_runTallies.highestLevel, lowestHighest);
+    EXPECT_LE(g_runTallies.chargingMinutes, g_runTallies.minutesRunning);
+    // Heap in use stays flat once running (mallinfo2 reads 0 under the sanitizers, which check leaks).
+    EXPECT_LE(heapAtEnd, heapAtStart + 4096);
 }
 
-TEST_F(ApplicationTest, LeftKeyReportsAndFocusesTheView) {
-    std::string line;
-    Run({[] {
-             OsSetFocus(MainWindow());
-             Reading(0, 60);
-             ASSERT_TRUE(host::PressSoftKey(0));
-         },
-         [&] {
-             line = FirstLine();
-             EXPECT_EQ(host::FocusWindow(), g_reportView);
-         }});
-    EXPECT_EQ(line, " battery level : 60%");
-}
+// Each way start-up can fail ends the program with exit code 0 and no window; once the main window
+// exists, a failure to make its bar or view is told in our box.
+struct StartUpFailure {
+    const char* name;
+    host::Failure failure;
+    bool showsBox;
+};
 
-TEST_F(ApplicationTest, RightKeyChangesNothingNotEvenTheFocus) {
-    std::string before;
-    Run({[&] {
-             before = ViewText();
-             OsSetFocus(MainWindow());
-             Reading(0, 60);
-             ASSERT_TRUE(host::PressSoftKey(1));
-         },
-         [&] {
-             EXPECT_EQ(ViewText(), before);
-             EXPECT_EQ(host::FocusWindow(), MainWindow());
-         }});
-}
+class StartUpFailureTest : public ApplicationTest, public ::testing::WithParamInterface<StartUpFailure> {};
 
-TEST_F(ApplicationTest, SoftKeysAreLabelledFromTheStringTable) {
-    Run({[] {
-        const std::vector<host::SoftKey> keys = host::SoftKeys(MainWindow());
-        ASSERT_EQ(keys.size(), 2u);
-        EXPECT_EQ(keys[0].command, CMD_REFRESH);
-        EXPECT_EQ(Narrow(keys[0].label), "Refresh");
-        EXPECT_EQ(keys[1].command, CMD_SPARE_KEY);
-        EXPECT_EQ(Narrow(keys[1].label), " ");
-    }});
-}
-
-TEST_F(ApplicationTest, ActivationFocusesTheViewAndDeactivationLeavesTheFocus) {
-    Run({[] {
-        OsSetFocus(MainWindow());
-        host::ActivateWindow(MainWindow());
-        EXPECT_EQ(host::FocusWindow(), g_reportView);
-        OsSetFocus(MainWindow());
-        OsSendMessage(MainWindow(), WM_ACTIVATE, WA_INACTIVE, 0);
-        EXPECT_EQ(host::FocusWindow(), MainWindow());
-    }});
-}
-
-TEST_F(ApplicationTest, TheViewsOwnNotificationsNeverMakeAReport) {
-    Run({[] {
-        const std::string before = ViewText();
-        Reading(0, 60);
-        OsSendMessage(MainWindow(), WM_COMMAND, MakeWParam(ID_REPORT_VIEW, EN_CHANGE),
-                      reinterpret_cast<OsLParam>(g_reportView));
-        OsSendMessage(MainWindow(), WM_COMMAND, MakeWParam(ID_REPORT_VIEW, 0), 0);
-        EXPECT_EQ(ViewText(), before);
-    }});
-}
-
-TEST_F(ApplicationTest, TypedTextIsWipedByTheNextReport) {
-    std::string report;
-    Run({[&] {
-             report = ViewText();
-             host::TypeChar(u'Q');
-             host::TypeChar(u'Z');
-         },
-         [] { EXPECT_NE(ViewText().find("QZ"), std::string::npos) << ViewText(); },
-         [] { host::AdvanceClock(MINUTE); },
-         [&] {
-             EXPECT_EQ(ViewText().find("QZ"), std::string::npos);
-             EXPECT_NE(ViewText().find(" time running: 0h:1m\n"), std::string::npos);
-         }});
-}
-
-TEST_F(ApplicationTest, At103PercentThePreviousReportStaysWhole) {
-    std::string report;
-    Run({[&] {
-             report = ViewText();
-             Reading(1, 103);
-             host::AdvanceClock(MINUTE);
-         },
-         [&] {
-             EXPECT_EQ(ViewText(), report);
-             EXPECT_EQ(g_runTallies.minutesRunning, 1);
-             EXPECT_EQ(g_runTallies.chargingMinutes, 0);
-         }});
-}
-
-TEST_F(ApplicationTest, FailureToMakeTheBarOrViewShowsOurBoxAndCloses) {
-    for (host::Failure failure : {host::Failure::SoftKeyBar, host::Failure::CreateEdit}) {
-        SetUp();
-        host::InjectFailure(failure);
-        EXPECT_EQ(Run({}), 0);
-        const std::vector<host::MessageBoxRecord> boxes = host::MessageBoxesShown();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(Narrow(boxes[0].caption), "Tollwick cannot start");
-        EXPECT_EQ(Narrow(boxes[0].text),
-                  "The soft keys or the report view could not be made. Tollwick will close.");
-        EXPECT_EQ(boxes[0].type, MB_ICONERROR);
-        EXPECT_EQ(MainWindow(), nullptr);
+TEST_P(StartUpFailureTest, EndsWithExitCodeZeroAndNoWindow) {
+    host::InjectFailure(GetParam().failure);
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(MainWindow(), nullptr);
+    const std::vector<host::MessageBoxRecord> boxes = host::MessageBoxesShown();
+    if (!GetParam().showsBox) {
+        EXPECT_TRUE(boxes.empty());
+        return;
     }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Narrow(boxes[0].caption), "Tollwick cannot start");
+    EXPECT_EQ(Narrow(boxes[0].text), "The soft keys or the report view could not be made. Tollwick will close.");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
 }
 
-TEST_F(ApplicationTest, FailedRegistrationOrCreationEndsQuietly) {
-    for (host::Failure failure : {host::Failure::RegisterClass, host::Failure::CreateMainWindow}) {
-        SetUp();
-        host::InjectFailure(failure);
-        EXPECT_EQ(Run({}), 0);
-        EXPECT_TRUE(host::MessageBoxesShown().empty());
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Failures, StartUpFailureTest,
+                         ::testing::Values(StartUpFailure{"SoftKeyBar", host::Failure::SoftKeyBar, true},
+                                           StartUpFailure{"CreateEdit", host::Failure::CreateEdit, true},
+                                           StartUpFailure{"RegisterClass", host::Failure::RegisterClass, false},
+                                           StartUpFailure{"CreateMainWindow", host::Failure::CreateMainWindow, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 OsResult RecordingProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     static std::vector<std::uint32_t>* log = nullptr;
@@ -271,25 +177,33 @@ TEST_F(ApplicationTest, SecondStartNeverRegistersItsClass) {
     EXPECT_NE(RegisterMainWindowClass(host::ProgramInstance()), 0) << "the class was still free";
 }
 
-TEST_F(ApplicationTest, OnlyTheExactClassAndTitleCountAsARunningCopy) {
-    struct Case {
-        const char16_t* className;
-        const char16_t* title;
-    };
-    const Case cases[] = {{u"tollwick", u"Tollwick 0.6"}, {u"other", u"Tollwick 0.7"}, {u"tollwick", u"Tollwick 0.7 "}};
-    for (const Case& c : cases) {
-        SetUp();
-        std::vector<std::uint32_t> log;
-        RecordingProc(nullptr, 0, 0, reinterpret_cast<OsLParam>(&log));
-        MakeWindow(c.className, c.title);
-        bool ran = false;
-        // Where the other window took the class name, this copy can only end at registration; either way
-        // the other window is never brought forward.
-        Run({[&] { ran = true; }});
-        EXPECT_EQ(std::find(log.begin(), log.end(), WM_ACTIVATE), log.end()) << Narrow(c.title);
-        EXPECT_EQ(ran, std::u16string_view(c.className) != u"tollwick") << Narrow(c.title);
-        RecordingProc(nullptr, 0, 0, 0);
-    }
+// A window that differs in class or title from the running copy's is not brought forward.
+struct OtherWindow {
+    const char* name;
+    const char16_t* className;
+    const char16_t* title;
+};
+
+class OtherWindowTest : public ApplicationTest, public ::testing::WithParamInterface<OtherWindow> {};
+
+TEST_P(OtherWindowTest, IsNoRunningCopy) {
+    const OtherWindow& c = GetParam();
+    std::vector<std::uint32_t> log;
+    RecordingProc(nullptr, 0, 0, reinterpret_cast<OsLParam>(&log));
+    MakeWindow(c.className, c.title);
+    bool ran = false;
+    // Where the other window took the class name, this copy can only end at registration; either way
+    // the other window is never brought forward.
+    Run({[&] { ran = true; }});
+    EXPECT_EQ(std::find(log.begin(), log.end(), WM_ACTIVATE), log.end());
+    EXPECT_EQ(ran, std::u16string_view(c.className) != u"tollwick");
+    RecordingProc(nullptr, 0, 0, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlyTheExactClassAndTitle, OtherWindowTest,
+                         ::testing::Values(OtherWindow{"OlderTitle", u"tollwick", u"Tollwick 0.6"},
+                                           OtherWindow{"OtherClass", u"other", u"Tollwick 0.7"},
+                                           OtherWindow{"TitleWithASpace", u"tollwick", u"Tollwick 0.7 "}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -35,8 +35,6 @@ TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     }
 }
 
-TEST(CommandLineTest, VersionMatchesTheWindowTitle) {
-    EXPECT_EQ(terminal::VersionText(), "tollwick 0.7\n");
-}
+TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(terminal::VersionText(), "tollwick 0.7\n"); }
 
 }  // namespace

@@ -40,10 +40,17 @@ TEST_F(EditBufferTest, SelectionIsClampedAsTheControlDoes) {
         std::size_t selectionStart, selectionEnd, caret;
     };
     const Case cases[] = {
-        {1, 3, 1, 3, 3},   {3, 1, 1, 3, 1},   {0, -1, 0, 5, 5}, {2, 99, 2, 5, 5},
-        {99, 99, 5, 5, 5}, {99, 0, 0, 5, 0}, {4, 4, 4, 4, 4},
-        {-1, 0, 2, 2, 2},  // no selection: stays at the caret of the (1, 2) set up below
-        {-2, 3, 3, 5, 3},  // any other negative start is past the end
+        {1, 3, 1, 3, 3},
+        {3, 1, 1, 3, 1},
+        {0, -1, 0, 5, 5},
+        {2, 99, 2, 5, 5},
+        {99, 99, 5, 5, 5},
+        {99, 0, 0, 5, 0},
+        {4, 4, 4, 4, 4},
+        // no selection: stays at the caret of the (1, 2) set up below
+        {-1, 0, 2, 2, 2},
+        // any other negative start is past the end
+        {-2, 3, 3, 5, 3},
     };
     for (const Case& c : cases) {
         Load(u"hello");
@@ -64,12 +71,9 @@ TEST_F(EditBufferTest, ReplaceSelectionPutsTheCaretAfterTheNewText) {
         bool changed;
     };
     const Case cases[] = {
-        {u"", 0, 0, u"abc", u"abc", 3, true},
-        {u"hello", 5, 5, u" world", u"hello world", 11, true},
-        {u"hello", 0, 0, u">", u">hello", 1, true},
-        {u"hello", 1, 4, u"EL", u"hELo", 3, true},
-        {u"hello", 4, 1, u"", u"ho", 1, true},
-        {u"hello", 0, -1, u"bye", u"bye", 3, true},
+        {u"", 0, 0, u"abc", u"abc", 3, true},       {u"hello", 5, 5, u" world", u"hello world", 11, true},
+        {u"hello", 0, 0, u">", u">hello", 1, true}, {u"hello", 1, 4, u"EL", u"hELo", 3, true},
+        {u"hello", 4, 1, u"", u"ho", 1, true},      {u"hello", 0, -1, u"bye", u"bye", 3, true},
         {u"hello", 2, 2, u"", u"hello", 2, false},
     };
     for (const Case& c : cases) {
@@ -94,9 +98,9 @@ TEST_F(EditBufferTest, ReplaceInsertsOnlyWhatFitsUnderTheLimit) {
     };
     const Case cases[] = {
         {10, u"12345678", 8, 8, u"abcd", u"12345678ab", true, true},
-        {10, u"1234567890", 10, 10, u"abcd", u"1234567890", false, true},   // full: nothing goes in
-        {10, u"1234567890", 0, 2, u"abcd", u"ab34567890", true, true},      // the selection makes room
-        {3, u"ab", 2, 2, SMILE, u"ab", false, true},                        // half a pair is not inserted
+        {10, u"1234567890", 10, 10, u"abcd", u"1234567890", false, true},     // full: nothing goes in
+        {10, u"1234567890", 0, 2, u"abcd", u"ab34567890", true, true},        // the selection makes room
+        {3, u"ab", 2, 2, SMILE, u"ab", false, true},                          // half a pair is not inserted
         {4, u"ab", 2, 2, SMILE, std::u16string(u"ab") + SMILE, true, false},  // exactly full
         {0, u"", 0, 0, u"x", u"x", true, false},                              // 0 means the full limit
     };
@@ -151,7 +155,7 @@ TEST_F(EditBufferTest, LinesWrapAtSpacesThenHardAtTheWidth) {
         {u"abcde\nf", 5, {u"abcde", u"f"}},
         {u"a  b", 1, {u"a", u" ", u"b"}},
         {smileLine + u"b", 2, {smileLine, u"b"}},  // a pair takes one cell
-        {u"xy", 0, {u"x", u"y"}},                   // a width below 1 counts as 1
+        {u"xy", 0, {u"x", u"y"}},                  // a width below 1 counts as 1
     };
     for (const Case& c : cases) {
         Load(c.text, c.width);
@@ -167,9 +171,15 @@ TEST_F(EditBufferTest, EditsRewrapLikeAFreshText) {
         std::int32_t start, end;
         std::u16string insert;
     } edits[] = {
-        {4, 4, u"xxxxxxxxxxxxx"}, {0, 3, u""}, {20, 40, u" "}, {-1, 0, u"\n"}, {5, 6, u"a b c d"},
-        {0, -1, u"short"},        {5, 5, u"\n\n long words in a row"},
-        {0, -1, u"aaaa bbbbbbb"}, {7, 10, u""},  // the shorter word moves back up a line
+        {4, 4, u"xxxxxxxxxxxxx"},
+        {0, 3, u""},
+        {20, 40, u" "},
+        {-1, 0, u"\n"},
+        {5, 6, u"a b c d"},
+        {0, -1, u"short"},
+        {5, 5, u"\n\n long words in a row"},
+        {0, -1, u"aaaa bbbbbbb"},
+        {7, 10, u""},  // the shorter word moves back up a line
     };
     for (const auto& edit : edits) {
         buffer->SetSelection(edit.start, edit.end);

@@ -35,11 +35,10 @@ protected:
     OsWindow edit = nullptr;
 
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
         g_notifications.clear();
-        const OsWndClass parentClass{0, RecordingParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr,
-                                     nullptr, nullptr, u"edit test parent"};
+        const OsWndClass parentClass{
+            0,       RecordingParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr, nullptr,
+            nullptr, u"edit test parent"};
         ASSERT_NE(OsRegisterClass(&parentClass), 0);
         parent = OsCreateWindowEx(0, u"edit test parent", u"Parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
@@ -47,11 +46,6 @@ protected:
         edit = MakeEdit(VIEW_STYLE, 21, 5);
         g_notifications.clear();
     }
-    void TearDown() override {
-        g_reportView = nullptr;
-        host::Reset();
-    }
-
     OsWindow MakeEdit(std::uint32_t style, int width, int height) {
         OsWindow made = OsCreateWindowEx(0, u"edit", nullptr, style, 0, 0, width, height, parent, VIEW_ID,
                                          host::ProgramInstance(), nullptr);

@@ -31,7 +31,7 @@ struct ChargingCase {
 
 TEST(Tallies, OnlyTheMinuteTickOnExternalPowerCountsAChargingMinute) {
     const ChargingCase cases[] = {
-        {1, ReportTrigger::MinuteTick, 1}, {1, ReportTrigger::Request, 0},   {0, ReportTrigger::MinuteTick, 0},
+        {1, ReportTrigger::MinuteTick, 1}, {1, ReportTrigger::Request, 0},      {0, ReportTrigger::MinuteTick, 0},
         {2, ReportTrigger::MinuteTick, 0}, {255, ReportTrigger::MinuteTick, 0},
     };
     for (const ChargingCase& c : cases) {
@@ -100,8 +100,14 @@ TEST(SplitHoursMinutes, TruncatesTowardZero) {
     struct Case {
         std::int32_t minutes, hours, rest;
     };
-    const Case cases[] = {{0, 0, 0}, {125, 2, 5}, {1900, 31, 40}, {1440, 24, 0}, {-96, -1, -36}, {-5, 0, -5},
-                          {INT32_HIGH, 35791394, 7}, {INT32_LOW, -35791394, -8}};
+    const Case cases[] = {{0, 0, 0},
+                          {125, 2, 5},
+                          {1900, 31, 40},
+                          {1440, 24, 0},
+                          {-96, -1, -36},
+                          {-5, 0, -5},
+                          {INT32_HIGH, 35791394, 7},
+                          {INT32_LOW, -35791394, -8}};
     for (const Case& c : cases) {
         const HoursMinutes split = SplitHoursMinutes(c.minutes);
         EXPECT_EQ(split.hours, c.hours) << c.minutes;

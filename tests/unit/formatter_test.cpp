@@ -1,11 +1,15 @@
-// The host message formatter: every report text with the arguments that matter, the buffer's
-// bounds, and each form it refuses.
+// The host message formatter: every report text as the real formatter formats it, the inserts, the
+// buffer's bounds, and each form it refuses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "estimate/report.h"
 #include "estimate/report_texts.h"
 #include "platform/platform.h"
 #include "tests/unit/test_text.h"
@@ -34,41 +38,83 @@ Formatted Format(const char16_t* format, std::uint32_t size, const std::intptr_t
     return {result, end < size ? storage.substr(0, end) : std::u16string()};
 }
 
-// What a text should come out as, worked out the plain way: the one insert replaced by the
-// argument in decimal, %% by %.
-std::u16string Expected(std::u16string_view text, std::int32_t argument) {
+struct RealResult {
+    int line;
+    std::u16string format;
+    std::int32_t argument;
+    bool failed;
+    std::u16string result;
+};
+
+// The file's escapes: \r, \n, \\ and \uXXXX.
+std::u16string Unescaped(const std::string& text) {
     std::u16string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, 5) == u"%1!d!") {
-            out += Widen(std::to_string(argument));
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+            continue;
+        }
+        const char escape = text[++i];
+        if (escape == 'r') {
+            out += u'\r';
+        } else if (escape == 'n') {
+            out += u'\n';
+        } else if (escape == 'u' && i + 4 < text.size()) {
+            out += static_cast<char16_t>(std::stoul(text.substr(i + 1, 4), nullptr, 16));
             i += 4;
-        } else if (text.substr(i, 2) == u"%%") {
-            out += u'%';
-            i += 1;
         } else {
-            out += text[i];
+            out += static_cast<char16_t>(escape);
         }
     }
     return out;
 }
 
-TEST(FormatterTest, EveryReportTextWithEachArgument) {
-    const char16_t* const texts[] = {TEXT_CHARGING,        TEXT_BATTERY,         TEXT_LEVEL,
-                                     TEXT_START_LEVEL,     TEXT_TIME_RUNNING,    TEXT_RUNNING_MINUTES,
-                                     TEXT_TIME_LEFT,       TEXT_STANDBY_MINUTES, TEXT_TALK_TIME_LEFT,
-                                     TEXT_TALK_MINUTES,    TEXT_FULL_BATTERY,    TEXT_LINE_BREAK,
-                                     TEXT_CLOSING_NOTE};
-    const std::int32_t arguments[] = {0, -5, -96, std::numeric_limits<std::int32_t>::max(),
-                                      std::numeric_limits<std::int32_t>::min()};
-    for (const char16_t* text : texts) {
-        for (std::int32_t argument : arguments) {
-            SCOPED_TRACE(Narrow(text) + " with " + std::to_string(argument));
-            const std::intptr_t list[] = {argument};
-            const std::u16string expected = Expected(text, argument);
-            const Formatted formatted = Format(text, BUFFER_UNITS, list);
-            EXPECT_EQ(Narrow(formatted.text), Narrow(expected));
-            EXPECT_EQ(formatted.result, expected.size());
+std::u16string WithoutCarriageReturns(std::u16string text) {
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
+std::vector<RealResult> ReadRealResults() {
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "win32" / "format_message_results.txt";
+    std::ifstream file(path);
+    std::vector<RealResult> results;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos) {
+            ADD_FAILURE() << path << ":" << number << " is not format, argument and result";
+            continue;
         }
+        const std::string result = line.substr(second + 1);
+        results.push_back({number, Unescaped(line.substr(0, first)),
+                           static_cast<std::int32_t>(std::stol(line.substr(first + 1, second - first - 1))),
+                           result == "(failed)", Unescaped(result)});
+    }
+    return results;
+}
+
+// tests/win32/format_message_results.txt holds what FormatMessageW (under Wine) made of every report
+// text with a table of arguments. The host's results must be the same, apart from the real
+// formatter's CR LF for each line feed.
+TEST(FormatterTest, EveryReportTextFormatsAsTheRealFormatterDoesApartFromCrLf) {
+    const std::vector<RealResult> results = ReadRealResults();
+    ASSERT_GT(results.size(), 0u) << "no results of the real formatter to compare with";
+    for (const RealResult& real : results) {
+        SCOPED_TRACE("line " + std::to_string(real.line) + ": \"" + Narrow(real.format) + "\" with " +
+                     std::to_string(real.argument));
+        const std::intptr_t arguments[] = {real.argument};
+        const Formatted formatted = Format(real.format.c_str(), REPORT_LINE_UNITS, arguments);
+        if (real.failed) {
+            EXPECT_EQ(formatted.result, 0u);
+            continue;
+        }
+        const std::u16string expected = WithoutCarriageReturns(real.result);
+        EXPECT_EQ(Narrow(formatted.text), Narrow(expected));
+        EXPECT_EQ(formatted.result, expected.size());
     }
 }
 
@@ -83,11 +129,11 @@ TEST(FormatterTest, InsertsAsThePlatformWritesThem) {
         {TEXT_LEVEL, 2147483647, " level : 2147483647%\n "},
         {TEXT_STANDBY_MINUTES, -36, ":-36m\n "},
         {TEXT_TIME_RUNNING, 0, "time running: 0h"},
-        {u"%1!d!", static_cast<std::intptr_t>(0x100000005LL), "5"},   // the low 32 bits only
-        {u"%1!d!", static_cast<std::intptr_t>(0xFFFFFFFFLL), "-1"},   // ... read as signed
+        {u"%1!d!", static_cast<std::intptr_t>(0x100000005LL), "5"},  // the low 32 bits only
+        {u"%1!d!", static_cast<std::intptr_t>(0xFFFFFFFFLL), "-1"},  // ... read as signed
         {u"%1!d!%1!d!", 7, "77"},
         {u"%%%1!d!%%", 3, "%3%"},
-        {u"%%1!d!", 3, "%1!d!"},  // an escaped percent does not start an insert
+        {u"%%1!d!", 3, "%1!d!"},             // an escaped percent does not start an insert
         {u"a\nb\r\nc\r", 0, "a\nb\r\nc\r"},  // line breaks copied as they stand
     };
     for (const Case& c : cases) {
@@ -99,9 +145,14 @@ TEST(FormatterTest, InsertsAsThePlatformWritesThem) {
 }
 
 TEST(FormatterTest, TextsWithoutInsertsNeedNoArguments) {
-    for (const char16_t* text : {TEXT_CHARGING, TEXT_CLOSING_NOTE, u"100%%"}) {
-        const Formatted formatted = Format(text, BUFFER_UNITS, nullptr);
-        EXPECT_EQ(formatted.text, Expected(text, 0));
+    struct Case {
+        const char16_t* format;
+        const char16_t* text;
+    };
+    const Case cases[] = {{TEXT_CHARGING, u" charging "}, {TEXT_CLOSING_NOTE, TEXT_CLOSING_NOTE}, {u"100%%", u"100%"}};
+    for (const Case& c : cases) {
+        const Formatted formatted = Format(c.format, BUFFER_UNITS, nullptr);
+        EXPECT_EQ(formatted.text, c.text);
         EXPECT_EQ(formatted.result, formatted.text.size());
     }
 }
@@ -167,7 +218,7 @@ TEST(FormatterTest, RefusedCalls) {
     EXPECT_EQ(OsFormatMessage(FORMAT_MESSAGE_FROM_STRING, nullptr, buffer, 8, &argument), 0u);
     EXPECT_EQ(buffer[0], u'\0');
     EXPECT_EQ(OsFormatMessage(FORMAT_MESSAGE_FROM_STRING, u"x", nullptr, 8, &argument), 0u);
-    EXPECT_EQ(Format(u"x", 8, &argument, 0).result, 0u);                              // not from a string
+    EXPECT_EQ(Format(u"x", 8, &argument, 0).result, 0u);                                   // not from a string
     EXPECT_EQ(Format(u"x", 8, &argument, FORMAT_MESSAGE_FROM_STRING | 0x100).result, 0u);  // unknown flag
     EXPECT_EQ(Format(u"x", 8, &argument, FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY).result, 1u);
 }

@@ -1,5 +1,5 @@
-// A fixture for tests of the host window system: a fresh system on the virtual clock, and a window
-// class whose procedure logs every message and can be told how to react to one.
+// A fixture for tests of the host window system (each test starts on a fresh one, on the virtual
+// clock): a window class whose procedure logs every message and can be told how to react to one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +24,6 @@ protected:
     using Reaction = std::function<std::optional<OsResult>(OsWindow, std::uint32_t, OsWParam, OsLParam)>;
 
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
         Log().clear();
         React() = nullptr;
         OsWndClass windowClass{};
@@ -34,10 +32,7 @@ protected:
         windowClass.lpszClassName = TEST_CLASS;
         ASSERT_NE(OsRegisterClass(&windowClass), 0);
     }
-    void TearDown() override {
-        host::Reset();
-        React() = nullptr;
-    }
+    void TearDown() override { React() = nullptr; }
 
     static std::vector<LoggedMessage>& Log() {
         static std::vector<LoggedMessage> log;
@@ -58,8 +53,8 @@ protected:
     }
 
     static OsWindow TopLevel(const char16_t* title = u"top", std::uint32_t style = WS_VISIBLE) {
-        return OsCreateWindowEx(0, TEST_CLASS, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
+        return OsCreateWindowEx(0, TEST_CLASS, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                nullptr, 0, host::ProgramInstance(), nullptr);
     }
     static OsWindow Child(OsWindow parent, std::uintptr_t id = 7) {
         return OsCreateWindowEx(0, TEST_CLASS, u"child", WS_CHILD | WS_VISIBLE, 1, 2, 10, 5, parent, id,

@@ -25,8 +25,6 @@ constexpr std::uint32_t UNKNOWN_LIFETIME = 0xFFFFFFFF;
 class PowerSupplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Reset();
-        host::detail::ResetPowerStatus();
         std::string pattern = (fs::temp_directory_path() / "tollwick-power-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -34,11 +32,7 @@ protected:
         fs::create_directories(classDir_);
         host::SetPowerSupplyDir(classDir_.string());
     }
-    void TearDown() override {
-        host::Reset();
-        host::detail::ResetPowerStatus();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
     // A supply as sysfs shows it: a device folder, linked from the class folder.
     fs::path AddSupply(const std::string& name, Attributes attributes) {
@@ -84,7 +78,9 @@ TEST_F(PowerSupplyTest, ChargeFromCapacityElseEnergyElseCharge) {
         {"energy ratio, truncated", {{"energy_now", "2999"}, {"energy_full", "10000"}}, 29},
         {"charge ratio", {{"charge_now", "1500000"}, {"charge_full", "2000000"}}, 75},
         {"garbled capacity falls back", {{"capacity", "lots"}, {"charge_now", "1"}, {"charge_full", "4"}}, 25},
-        {"energy full 0 falls back", {{"energy_now", "5"}, {"energy_full", "0"}, {"charge_now", "1"}, {"charge_full", "2"}}, 50},
+        {"energy full 0 falls back",
+         {{"energy_now", "5"}, {"energy_full", "0"}, {"charge_now", "1"}, {"charge_full", "2"}},
+         50},
         {"capacity above 100", {{"capacity", "103"}}, 100},
         {"ratio above 100", {{"charge_now", "2200"}, {"charge_full", "2000"}}, 100},
         {"capacity 0", {{"capacity", "0"}}, 0},
@@ -113,13 +109,21 @@ TEST_F(PowerSupplyTest, TwoBatteriesAreWeightedBySize) {
         std::uint8_t percent;
     };
     const Case cases[] = {
-        {"by full energy", {{"capacity", "100"}, {"energy_full", "30000000"}},
-         {{"capacity", "20"}, {"energy_full", "10000000"}}, 80},
-        {"by full charge", {{"charge_now", "500"}, {"charge_full", "1000"}},
-         {{"charge_now", "3000"}, {"charge_full", "3000"}}, 88},
-        {"energy and charge do not mix: alike", {{"capacity", "90"}, {"energy_full", "1000"}},
-         {{"capacity", "31"}, {"charge_full", "100000"}}, 61},
-        {"one known by capacity alone: alike", {{"capacity", "10"}}, {{"capacity", "60"}, {"energy_full", "99999"}},
+        {"by full energy",
+         {{"capacity", "100"}, {"energy_full", "30000000"}},
+         {{"capacity", "20"}, {"energy_full", "10000000"}},
+         80},
+        {"by full charge",
+         {{"charge_now", "500"}, {"charge_full", "1000"}},
+         {{"charge_now", "3000"}, {"charge_full", "3000"}},
+         88},
+        {"energy and charge do not mix: alike",
+         {{"capacity", "90"}, {"energy_full", "1000"}},
+         {{"capacity", "31"}, {"charge_full", "100000"}},
+         61},
+        {"one known by capacity alone: alike",
+         {{"capacity", "10"}},
+         {{"capacity", "60"}, {"energy_full", "99999"}},
          35},
         {"one untold counts for nothing", {{"capacity", "70"}}, {{"status", "Discharging"}}, 70},
     };

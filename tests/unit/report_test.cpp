@@ -1,15 +1,19 @@
 // The report routine against the host's formatter and edit control, with fixed power readings.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "estimate/report.h"
 #include "estimate/report_texts.h"
 #include "platform/host/host.h"
 #include "tests/report_view.h"
+#include "tests/unit/report_shape.h"
 #include "tests/unit/test_text.h"
 
 namespace {
+
+constexpr std::int32_t INT32_HIGH = std::numeric_limits<std::int32_t>::max();
 
 constexpr char CLOSING_NOTE[] =
     " \n this is an estimate on how\n long your battery will last\n in your smartphone \n "
@@ -18,15 +22,8 @@ constexpr char CLOSING_NOTE[] =
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::Reset();
-        host::UseVirtualClock();
-        g_runTallies = {};
         g_reportView = report_view::Make();
         ASSERT_NE(g_reportView, nullptr);
-    }
-    void TearDown() override {
-        g_reportView = nullptr;
-        host::Reset();
     }
 
     static void Reading(std::uint8_t externalPower, std::uint8_t percent) {
@@ -35,13 +32,51 @@ protected:
     static std::string ViewText() { return Narrow(host::WindowText(g_reportView)); }
 };
 
-TEST_F(ReportTest, FirstReportOnBattery) {
-    Reading(0, 80);
-    EXPECT_EQ(RefreshReport(ReportTrigger::Request), 1);
-    EXPECT_EQ(ViewText(), std::string(" battery level : 80%\n start level : 3%\n time running: 0h:0m\n"
-                                      " time left: 31h:40m\n talk time left: 2h:18m\n") +
-                              CLOSING_NOTE);
-    EXPECT_EQ(g_runTallies.highestLevel, 77);
+// Whole reports: the reading and the tallies before it, and what the view and the tallies hold after.
+TEST_F(ReportTest, WholeReports) {
+    struct Case {
+        const char* name;
+        RunTallies before;
+        ReportTrigger trigger;
+        std::uint8_t externalPower;
+        std::uint8_t percent;
+        const char* body;  // the report up to its closing note
+        RunTallies after;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"first on battery", {}, ReportTrigger::Request, 0, 80,
+         " battery level : 80%\n start level : 3%\n time running: 0h:0m\n"
+         " time left: 31h:40m\n talk time left: 2h:18m\n",
+         {0, 0, 77}},
+        {"first on charge counts no charging minute", {}, ReportTrigger::Request, 1, 50,
+         " charging  level : 50%\n start level : 3%\n time running: 0h:0m\n"
+         " time left: 19h:10m\n talk time left: 1h:24m\n",
+         {0, 0, 47}},
+        {"a later one uses the tallies", {125, 5, 90}, ReportTrigger::MinuteTick, 0, 70,
+         " battery level : 70%\n start level : 93%\n time running: 2h:5m\n"
+         " time left: 12h:6m\n talk time left: 2h:0m\n",
+         {125, 5, 90}},
+        {"the minute tick on charge counts a charging minute", {125, 5, 90}, ReportTrigger::MinuteTick, 1, 75,
+         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n"
+         " time left: 15h:23m\n talk time left: 2h:9m\n",
+         {125, 6, 90}},
+        {"Refresh never counts a charging minute", {125, 6, 90}, ReportTrigger::Request, 1, 75,
+         " charging  level : 75%\n start level : 93%\n time running: 2h:5m\n"
+         " time left: 15h:23m\n talk time left: 2h:9m\n",
+         {125, 6, 90}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_runTallies = c.before;
+        Reading(c.externalPower, c.percent);
+        EXPECT_EQ(RefreshReport(c.trigger), 1);
+        EXPECT_EQ(ViewText(), c.body + std::string(CLOSING_NOTE));
+        EXPECT_EQ(g_runTallies.minutesRunning, c.after.minutesRunning);
+        EXPECT_EQ(g_runTallies.chargingMinutes, c.after.chargingMinutes);
+        EXPECT_EQ(g_runTallies.highestLevel, c.after.highestLevel);
+    }
 }
 
 TEST_F(ReportTest, FirstLineNamesThePowerSource) {
@@ -50,39 +85,16 @@ TEST_F(ReportTest, FirstLineNamesThePowerSource) {
         std::uint8_t percent;
         const char* firstLine;
     };
-    const Case cases[] = {{1, 50, " charging  level : 50%\n"}, {0, 50, " battery level : 50%\n"},
-                          {2, 80, " level : 80%\n"},           {255, 80, " level : 80%\n"}};
+    const Case cases[] = {{1, 50, " charging  level : 50%\n"},
+                          {0, 50, " battery level : 50%\n"},
+                          {2, 80, " level : 80%\n"},
+                          {255, 80, " level : 80%\n"}};
     for (const Case& c : cases) {
         Reading(c.externalPower, c.percent);
         RefreshReport(ReportTrigger::Request);
         const std::string text = ViewText();
         EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.firstLine) << int{c.externalPower};
     }
-}
-
-TEST_F(ReportTest, FirstReportOnChargeCountsNoChargingMinute) {
-    Reading(1, 50);
-    RefreshReport(ReportTrigger::Request);
-    EXPECT_EQ(ViewText(), std::string(" charging  level : 50%\n start level : 3%\n time running: 0h:0m\n"
-                                      " time left: 19h:10m\n talk time left: 1h:24m\n") +
-                              CLOSING_NOTE);
-    EXPECT_EQ(g_runTallies.chargingMinutes, 0);
-}
-
-TEST_F(ReportTest, LaterReportsUseTheTallies) {
-    g_runTallies = {125, 5, 90};
-    Reading(0, 70);
-    RefreshReport(ReportTrigger::MinuteTick);
-    EXPECT_EQ(ViewText(), std::string(" battery level : 70%\n start level : 93%\n time running: 2h:5m\n"
-                                      " time left: 12h:6m\n talk time left: 2h:0m\n") +
-                              CLOSING_NOTE);
-
-    Reading(1, 75);
-    RefreshReport(ReportTrigger::MinuteTick);
-    EXPECT_EQ(g_runTallies.chargingMinutes, 6);
-    RefreshReport(ReportTrigger::Request);
-    RefreshReport(ReportTrigger::Request);
-    EXPECT_EQ(g_runTallies.chargingMinutes, 6) << "Refresh never counts a charging minute";
 }
 
 TEST_F(ReportTest, ReadingsThatAreNoChargeLevelLeaveEverythingAsItWas) {
@@ -136,6 +148,50 @@ TEST_F(ReportTest, TalliesAtTheirLimitsStillMakeAWellFormedReport) {
     RefreshReport(ReportTrigger::MinuteTick);
     const std::string expected = " battery level : 50%\n start level : 2147483647%\n time running: 35791394h:7m\n";
     EXPECT_EQ(ViewText().substr(0, expected.size()), expected);
+}
+
+// Every reading the platform can give, on fresh tallies and on tallies at their extremes: no
+// undefined behaviour (the sanitizer build runs this too), nothing lost, and every report in the
+// shape of its texts.
+TEST_F(ReportTest, EveryReadingOnTalliesAtTheirExtremes) {
+    const RunTallies startingPoints[] = {
+        {0, 0, 0},
+        {1, 1, 97},
+        {100000, 40000, 60},
+        {INT32_HIGH, 0, 0},
+        {INT32_HIGH, INT32_HIGH, 97},
+        {INT32_HIGH, INT32_HIGH - 1, -3},
+        {0, INT32_HIGH, 50},
+        {0, 0, INT32_HIGH},
+    };
+    for (const RunTallies& start : startingPoints) {
+        for (int externalPower = 0; externalPower <= 255; ++externalPower) {
+            for (int percent = 0; percent <= 255; ++percent) {
+                const auto power = static_cast<std::uint8_t>(externalPower);
+                g_runTallies = start;
+                OsSetWindowText(g_reportView, u"previous");
+                Reading(power, static_cast<std::uint8_t>(percent));
+                const int written = RefreshReport(ReportTrigger::MinuteTick);
+                const std::string text = Narrow(host::WindowText(g_reportView));
+                SCOPED_TRACE(::testing::Message()
+                             << "external " << externalPower << ", percent " << percent << ", tallies "
+                             << start.minutesRunning << "/" << start.chargingMinutes << "/" << start.highestLevel);
+                ASSERT_EQ(g_runTallies.minutesRunning, start.minutesRunning);
+                if (percent > 100) {
+                    ASSERT_EQ(written, 0);
+                    ASSERT_EQ(text, "previous");
+                    ASSERT_EQ(g_runTallies.chargingMinutes, start.chargingMinutes);
+                    ASSERT_EQ(g_runTallies.highestLevel, start.highestLevel);
+                    continue;
+                }
+                ASSERT_EQ(written, 1);
+                ASSERT_TRUE(report_shape::IsWellFormed(text, power)) << text;
+                ASSERT_GE(g_runTallies.highestLevel, start.highestLevel);
+                const bool counted = power == 1 && start.chargingMinutes < INT32_HIGH;
+                ASSERT_EQ(g_runTallies.chargingMinutes, start.chargingMinutes + (counted ? 1 : 0));
+            }
+        }
+    }
 }
 
 TEST_F(ReportTest, EachReportReplacesTheWholeView) {

@@ -12,6 +12,4 @@ inline std::string Narrow(std::u16string_view text) {
     return narrow;
 }
 
-inline std::u16string Widen(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
+inline std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }

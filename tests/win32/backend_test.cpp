@@ -1,11 +1,10 @@
-// The Win32 backend's own pieces, in one process under Wine: the soft-key template reader, the
-// soft-key bar stand-in (menu items, F1 and F2), the focus kept on the view on activation, and the
-// formatter's refusal of what it does not support.
+// The Win32 backend's own pieces, in one process under Wine: the soft-key bar stand-in (menu
+// items, their places on the bar, clicks on them, F1 and F2), the focus kept on the view on
+// activation, and the formatter's refusal of what it does not support.
 // Usage: backend_test TOLLWICK_EXE (a Unix path: its resources are the real template and labels).
 #include <cstring>
 #include <string>
 
-#include "platform/win32/soft_key_template.h"
 #include "tests/win32/wine_check.h"
 
 namespace {
@@ -19,61 +18,19 @@ void Check(bool condition, const std::string& what) {
     }
 }
 
-void TemplateCases() {
-    const std::uint16_t ours[] = {TOLLWICK_SOFTKEY_BAR_WORDS};
-    const std::uint16_t oneKey[] = {0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 0xFFFF};
-    const std::uint16_t disabled[] = {0, 1, 0xFFFE, 103, 0, 0x10, 40001, 0, 0xFFFF};
-    const std::uint16_t threeKeys[] = {0, 3, 0xFFFE, 1, 4, 0x10, 1, 0, 0xFFFF, 0xFFFE, 2, 4, 0x10, 2, 0, 0xFFFF,
-                                       0xFFFE, 3, 4, 0x10, 3, 0, 0xFFFF};
-    const std::uint16_t noKeys[] = {0, 0};
-    const std::uint16_t withMenu[] = {0, 1, 0xFFFE, 103, 4, 0x10, 40001, 0, 200};
-    struct Case {
-        const char* name;
-        const void* data;
-        std::size_t size;
-        bool accepted;
-        int keys;
-        std::uint16_t firstCommand;
-        bool firstEnabled;
-    };
-    const Case cases[] = {
-        {"our template", ours, sizeof ours, true, 2, CMD_REFRESH, true},
-        {"one key", oneKey, sizeof oneKey, true, 1, 103, true},
-        {"a key not enabled", disabled, sizeof disabled, true, 1, 103, false},
-        {"three keys", threeKeys, sizeof threeKeys, false, 0, 0, false},
-        {"no keys", noKeys, sizeof noKeys, false, 0, 0, false},
-        {"a key with a menu", withMenu, sizeof withMenu, false, 0, 0, false},
-        {"cut short", ours, sizeof ours - 2, false, 0, 0, false},
-        {"one byte too many", ours, sizeof ours + 1, false, 0, 0, false},
-        {"only the header's first word", ours, 2, false, 0, 0, false},
-        {"nothing", nullptr, 0, false, 0, 0, false},
-    };
-    for (const Case& c : cases) {
-        SoftKeyTemplate keys{};
-        const bool accepted = ParseSoftKeyTemplate(c.data, c.size, &keys);
-        Check(accepted == c.accepted, std::string("template, ") + c.name + ": accepted as expected");
-        if (accepted && c.accepted) {
-            Check(keys.keyCount == c.keys && keys.keys[0].command == c.firstCommand &&
-                      keys.keys[0].enabled == c.firstEnabled,
-                  std::string("template, ") + c.name + ": keys read");
-        }
-    }
-    SoftKeyTemplate keys{};
-    ParseSoftKeyTemplate(ours, sizeof ours, &keys);
-    Check(keys.keys[1].command == CMD_SPARE_KEY && keys.keys[0].labelId == STR_REFRESH &&
-              keys.keys[1].labelId == STR_SPARE_KEY,
-          "template: both keys' commands and labels");
-}
-
 // A main window with a child that takes the focus, as the application's is.
 std::uint16_t g_lastCommand = 0;
 int g_commands = 0;
+OsLParam g_lastMouseMove = -1;
 
 OsResult TestWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     if (message == WM_COMMAND) {
         g_lastCommand = LowWord(wParam);
         ++g_commands;
         return 1;
+    }
+    if (message == WM_MOUSEMOVE) {
+        g_lastMouseMove = lParam;
     }
     return OsDefWindowProc(window, message, wParam, lParam);
 }
@@ -87,6 +44,53 @@ std::wstring MenuText(HMENU menu, UINT position) {
 void PressKey(HWND focus, WPARAM key, LPARAM lParam) {
     const OsMsg msg{ToOsWindow(focus), WM_KEYDOWN, key, lParam, 0};
     OsTranslateMessage(&msg);
+}
+
+// Clicks a point of the screen as the user does and handles what comes of it. The pointer then moves
+// into the client area: once that move has arrived, the click and all it posted have been handled.
+bool Click(HWND window, POINT point) {
+    INPUT click[3] = {MouseInput(point, MOUSEEVENTF_MOVE), MouseInput(point, MOUSEEVENTF_LEFTDOWN),
+                      MouseInput(point, MOUSEEVENTF_LEFTUP)};
+    SendInputs(click, 3);
+    POINT inside{300, 200};
+    const OsLParam moved = MAKELPARAM(inside.x, inside.y);
+    ClientToScreen(window, &inside);
+    INPUT move = MouseInput(inside, MOUSEEVENTF_MOVE);
+    SendInputs(&move, 1);
+    return WaitFor([&] { return g_lastMouseMove == moved; });
+}
+
+// A rectangle's extent across the screen.
+std::string Span(const RECT& rect) { return "x " + std::to_string(rect.left) + " to " + std::to_string(rect.right); }
+
+// Each item's place on the bar, and a click on its centre chooses it, once.
+void SoftKeyClicks(HWND window, HMENU menu) {
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    RECT items[2]{};
+    const bool placed = GetMenuBarInfo(window, OBJID_MENU, 0, &bar) && GetMenuItemRect(window, menu, 0, &items[0]) &&
+                        GetMenuItemRect(window, menu, 1, &items[1]);
+    Check(placed, "bar: the bar's and the items' rectangles");
+    if (!placed) {
+        return;
+    }
+    const std::string places = ": bar " + Span(bar.rcBar) + ", items " + Span(items[0]) + " and " + Span(items[1]);
+    Check(items[0].left == bar.rcBar.left && items[0].right <= items[1].left,
+          "bar: \"Refresh\" at the bar's left end" + places);
+    Check(items[1].right == bar.rcBar.right, "bar: the right key at the bar's right end" + places);
+    SetForegroundWindow(window);
+    const std::uint16_t commands[] = {CMD_REFRESH, CMD_SPARE_KEY};
+    for (int index = 0; index < 2; ++index) {
+        g_commands = 0;
+        g_lastCommand = 0;
+        g_lastMouseMove = -1;
+        const RECT& item = items[index];
+        const bool handled = Click(window, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        Check(handled, "click: item " + std::to_string(index) + " is handled");
+        Check(g_commands == 1 && g_lastCommand == commands[index],
+              "click: item " + std::to_string(index) + " sends one WM_COMMAND with its command, got " +
+                  std::to_string(g_commands) + ", the last " + std::to_string(g_lastCommand));
+    }
 }
 
 void SoftKeyBarCases(OsInstance resources) {
@@ -125,6 +129,7 @@ void SoftKeyBarCases(OsInstance resources) {
     GetMenuItemInfoW(menu, 1, TRUE, &item);
     Check((item.fType & MFT_RIGHTJUSTIFY) != 0 && (item.fState & MFS_GRAYED) == 0,
           "bar: the right key at the right end, enabled");
+    SoftKeyClicks(ToHwnd(window), menu);
 
     const OsWindow view = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, window, 101,
                                            windowClass.hInstance, nullptr);
@@ -190,7 +195,6 @@ int wmain(int argc, wchar_t** argv) {
     if (resources == nullptr) {
         Fail("cannot read the resources of %s", Escaped(exe).c_str());
     }
-    TemplateCases();
     SoftKeyBarCases(ToOsInstance(resources));
     FormatterCases();
     std::printf("%s\n", g_failures == 0 ? "passed" : "failed");

@@ -3,7 +3,7 @@
 // and closes the window. One scenario per run:
 //   inspector report                  the first report, exact, and the focus on the view
 //   inspector soft-keys TREE          typing, F1 and F2 (TREE: the power-supply tree Wine reads)
-//   inspector menu-keys TREE          the two menu items
+//   inspector menu-keys TREE          the two menu items, and a press on the bar beside them
 //   inspector second-start EXE        a second copy exits with 0 and brings the first to the front
 // TREE and EXE are Unix paths.
 //   inspector close                   WM_CLOSE ends the process with exit code 0
@@ -87,22 +87,17 @@ std::wstring ViewText(const App& app) {
 
 void ExpectText(const App& app, const std::wstring& expected, const char* what) {
     std::wstring actual;
-    if (!WaitFor([&] { return (actual = ViewText(app)) == expected; }, 5000)) {
+    if (!WaitFor([&] { return (actual = ViewText(app)) == expected; })) {
         Fail("%s\n  expected \"%s\"\n  actual   \"%s\"", what, Escaped(expected).c_str(), Escaped(actual).c_str());
     }
 }
 
 void ExpectTextStart(const App& app, const std::wstring& start, const char* what) {
     std::wstring actual;
-    if (!WaitFor([&] { return (actual = ViewText(app)).rfind(start, 0) == 0; }, 5000)) {
+    if (!WaitFor([&] { return (actual = ViewText(app)).rfind(start, 0) == 0; })) {
         Fail("%s\n  expected a start of \"%s\"\n  actual \"%s\"", what, Escaped(start).c_str(),
              Escaped(actual).c_str());
     }
-}
-
-// Input as the user makes it: through the window system's input queue, to whatever has the focus.
-void SendInputs(INPUT* inputs, UINT count) {
-    Expect(SendInput(count, inputs, sizeof(INPUT)) == count, "SendInput takes the input");
 }
 
 void PressKey(WORD virtualKey) {
@@ -118,37 +113,75 @@ void TypeLetter(wchar_t letter) {
     PressKey(LOBYTE(VkKeyScanW(letter)));
 }
 
-INPUT MouseInput(POINT point, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = point.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = point.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-    return input;
+// The app's GUI thread is tracking a menu of its window: a press on a menu-bar item starts that,
+// a press beside the items does not. (Another process cannot ask for the items' places.)
+bool InMenuMode(const App& app) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(app.thread, &info) && (info.flags & GUI_INMENUMODE) != 0 &&
+           info.hwndMenuOwner == app.window;
 }
 
-// Presses the mouse button on a menu item, sees the item highlighted (so the press is on an item,
-// not beside it), then lets go, which chooses the item.
-void ClickMenuItem(POINT point) {
+void PressButton(POINT point) {
     INPUT press[2] = {MouseInput(point, MOUSEEVENTF_MOVE), MouseInput(point, MOUSEEVENTF_LEFTDOWN)};
     SendInputs(press, 2);
-    const HDC screen = GetDC(nullptr);
-    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-    const bool highlighted = WaitFor([&] { return GetPixel(screen, point.x, point.y) == highlight; });
-    ReleaseDC(nullptr, screen);
+}
+
+void ReleaseButton(POINT point) {
     INPUT release = MouseInput(point, MOUSEEVENTF_LEFTUP);
     SendInputs(&release, 1);
-    Expect(highlighted, "the press is on a menu item");
+}
+
+// Presses the mouse button on a menu item, sees the app go into menu mode (so the press is on an
+// item, not beside it), then lets go, which chooses the item and ends menu mode.
+void ClickMenuItem(const App& app, POINT point, const char* item) {
+    PressButton(point);
+    const bool onItem = WaitFor([&] { return InMenuMode(app); });
+    ReleaseButton(point);
+    if (!onItem) {
+        Fail("the press at %ld,%ld is not on %s: the app is not in menu mode with its window as the menu owner",
+             point.x, point.y, item);
+    }
+    Expect(WaitFor([&] { return !InMenuMode(app); }), "letting go ends menu mode");
+}
+
+// Presses the mouse button on the bar beside its items and, with the button still down, types a
+// letter: it reaches the view only once the press has been handled and no menu loop has taken it.
+void PressBesideItems(const App& app, POINT point, wchar_t letter) {
+    const std::wstring before = ViewText(app);
+    PressButton(point);
+    TypeLetter(letter);
+    std::wstring text;
+    const bool typed = WaitFor([&] { return (text = ViewText(app)) == before + letter; });
+    const bool inMenuMode = InMenuMode(app);
+    ReleaseButton(point);
+    Expect(!inMenuMode, "a press beside the items is not in menu mode");
+    if (!typed) {
+        Fail(
+            "with the button down beside the items, a typed key reaches the view and nothing else changes\n"
+            "  expected \"%s\"\n  actual   \"%s\"",
+            Escaped(before + letter).c_str(), Escaped(text).c_str());
+    }
 }
 
 // The soft keys are the window's menu bar, just above the client area: "Refresh" at its left end,
-// the right key at its right end.
-POINT MenuItemPoint(const App& app, bool rightKey) {
+// the right key at its right end and nothing in its middle, whatever font draws the labels.
+enum class BarPlace { LEFT_END, MIDDLE, RIGHT_END };
+
+POINT BarPoint(const App& app, BarPlace place) {
     WINDOWINFO info{};
     info.cbSize = sizeof info;
     Expect(GetWindowInfo(app.window, &info) != 0, "GetWindowInfo");
-    const LONG y = info.rcClient.top - GetSystemMetrics(SM_CYMENU) / 2;
-    return {rightKey ? info.rcClient.right - 3 : info.rcClient.left + 12, y};
+    const RECT& client = info.rcClient;
+    const LONG y = client.top - GetSystemMetrics(SM_CYMENU) / 2;
+    // Inside an item's padding, which is there even around a label of no width.
+    constexpr LONG inset = 3;
+    switch (place) {
+        case BarPlace::LEFT_END: return {client.left + inset, y};
+        case BarPlace::MIDDLE: return {(client.left + client.right) / 2, y};
+        case BarPlace::RIGHT_END: return {client.right - 1 - inset, y};
+    }
+    return {};
 }
 
 void BringToFront(const App& app) {
@@ -215,14 +248,16 @@ int MenuKeys(const std::wstring& tree) {
     BringToFront(app);
 
     SetReading(tree, false, 40);
-    ClickMenuItem(MenuItemPoint(app, false));
+    ClickMenuItem(app, BarPoint(app, BarPlace::LEFT_END), "the left item");
     ExpectTextStart(app, L" battery level : 40%\r\n start level : 80%\r\n", "the left item makes a new report at once");
 
     SetReading(tree, false, 30);
     const std::wstring before = ViewText(app);
-    ClickMenuItem(MenuItemPoint(app, true));
+    ClickMenuItem(app, BarPoint(app, BarPlace::RIGHT_END), "the right item");
     TypeLetter(L'y');
     ExpectText(app, before + L"y", "the right item changes nothing, not even the focus");
+
+    PressBesideItems(app, BarPoint(app, BarPlace::MIDDLE), L'z');
     return 0;
 }
 

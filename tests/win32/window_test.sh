@@ -31,15 +31,7 @@ trap finish EXIT
 
 # What Wine reads: a mains supply and a battery whose charge_now / charge_full is the percent.
 tree=$work/power_supply
-mkdir -p "$tree/AC" "$tree/BAT0"
-printf 'Mains\n' >"$tree/AC/type"
-printf '0\n' >"$tree/AC/online"
-printf 'Battery\n' >"$tree/BAT0/type"
-printf 'Discharging\n' >"$tree/BAT0/status"
-printf '1\n' >"$tree/BAT0/present"
-printf '10000000\n' >"$tree/BAT0/voltage_now"
-printf '1000000\n' >"$tree/BAT0/charge_full"
-printf '800000\n' >"$tree/BAT0/charge_now"
+"$(dirname "$0")/../../scripts/power-supply-tree.sh" "$tree" - voltage_now=10000000 charge_full=1000000 charge_now=800000
 mount --bind "$tree" /sys/class/power_supply
 
 # Every Wine program's output goes to a file: a helper that Wine starts must not hold CTest's pipe.

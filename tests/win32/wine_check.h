@@ -1,5 +1,5 @@
 // Small helpers for the test programs that run under Wine: failing with a message, showing texts
-// with their line breaks, and waiting for something to happen.
+// with their line breaks, waiting for something to happen and making input as the user does.
 #pragma once
 
 #include <cstdarg>
@@ -88,4 +88,20 @@ bool WaitFor(Ready ready, DWORD limitMs = 10000) {
         }
         Sleep(20);
     }
+}
+
+// Input as the user makes it: through the window system's input queue, to whatever is under the
+// pointer or has the focus.
+inline void SendInputs(INPUT* inputs, UINT count) {
+    Expect(SendInput(count, inputs, sizeof(INPUT)) == count, "SendInput takes the input");
+}
+
+// A mouse event at a point of the screen, in the absolute coordinates SendInput takes.
+inline INPUT MouseInput(POINT point, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = point.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = point.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
 }

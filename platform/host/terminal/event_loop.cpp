@@ -17,8 +17,6 @@ namespace {
 
 // Posted to the box's owner to end the nested loop's wait once the box is answered.
 constexpr std::uint32_t WM_NULL = 0x0000;
-// The minimum the window system is given, so that the main window has a client area.
-constexpr int MIN_SCREEN_ROWS = 3;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -140,7 +138,7 @@ void EventLoop::HandleInput() {
 void EventLoop::Resize() {
     screen_.UpdateSize();
     // The view keeps the size it was made with; the window system learns the new screen size.
-    host::SetScreenSize(std::max(1, screen_.Columns()), std::max(MIN_SCREEN_ROWS, screen_.Rows()));
+    ShareScreenSize(screen_.Columns(), screen_.Rows());
     paintPending_ = true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <clocale>
 #include <cstdint>
@@ -44,7 +43,7 @@ bool FrontEnd::Start(std::string* error) {
     clock_->Start(MonotonicMillis());
     int columns = 0, rows = 0;
     Screen::QuerySize(&columns, &rows);
-    host::SetScreenSize(columns, std::max(rows, 3));
+    ShareScreenSize(columns, rows);
 
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });

@@ -4,19 +4,19 @@
 #include <curses.h>
 
 #include "platform/host/host.h"
+#include "platform/host/utf16.h"
 
 namespace terminal {
 namespace {
 
-InputAction SoftKey(std::uint32_t index) { return {InputAction::Kind::SoftKey, index, 0, 0}; }
 InputAction Key(std::uint32_t virtualKey) { return {InputAction::Kind::Key, virtualKey, 0, 0}; }
 
 InputAction MapKeyCode(std::uint32_t key) {
     switch (key) {
         case KEY_F(1):
-        case KEY_F(5): return SoftKey(0);
+        case KEY_F(5): return Key(VK_F1);  // the soft keys: the window system presses them
         case KEY_F(2):
-        case KEY_F(6): return SoftKey(1);
+        case KEY_F(6): return Key(VK_F2);
         case KEY_LEFT: return Key(VK_LEFT);
         case KEY_RIGHT: return Key(VK_RIGHT);
         case KEY_UP: return Key(VK_UP);
@@ -45,8 +45,7 @@ InputAction MapKey(bool isKeyCode, std::uint32_t key) {
         default: break;
     }
     const bool control = key < 0x20 || (key >= 0x7F && key < 0xA0);
-    const bool surrogate = key >= 0xD800 && key <= 0xDFFF;
-    if (control || surrogate || key > 0x10FFFF) {
+    if (control || host::IsSurrogate(key) || key > 0x10FFFF) {
         return {};  // Tab, Escape and the other control keys do nothing here
     }
     return {InputAction::Kind::Char, key, 0, 0};
@@ -54,13 +53,11 @@ InputAction MapKey(bool isKeyCode, std::uint32_t key) {
 
 void Deliver(const InputAction& action, const Grid& grid) {
     switch (action.kind) {
-        case InputAction::Kind::SoftKey: host::PressSoftKey(static_cast<int>(action.value)); break;
         case InputAction::Kind::Key: host::PressKey(action.value); break;
         case InputAction::Kind::Char:
-            if (action.value >= 0x10000) {
-                const std::uint32_t offset = action.value - 0x10000;
-                host::TypeChar(static_cast<char16_t>(0xD800 + (offset >> 10)));
-                host::TypeChar(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+            if (action.value >= host::FIRST_SUPPLEMENTARY) {
+                host::TypeChar(host::HighSurrogateOf(action.value));
+                host::TypeChar(host::LowSurrogateOf(action.value));
             } else {
                 host::TypeChar(static_cast<char16_t>(action.value));
             }

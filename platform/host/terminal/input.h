@@ -10,8 +10,8 @@
 namespace terminal {
 
 struct InputAction {
-    enum class Kind { None, SoftKey, Key, Char, Click, Resize } kind = Kind::None;
-    std::uint32_t value = 0;  // soft key index, virtual key or character (up to U+10FFFF)
+    enum class Kind { None, Key, Char, Click, Resize } kind = Kind::None;
+    std::uint32_t value = 0;  // virtual key or character (up to U+10FFFF)
     int row = 0, column = 0;  // of a click
 };
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/host.h"
+
 namespace terminal {
 namespace {
 
@@ -23,20 +25,9 @@ std::string ModeText(mode_t mode) {
     return text;
 }
 
-// Find-window ignores case; these are the letters whose case this system folds.
-char16_t FoldCase(char16_t unit) {
-    if (unit >= u'A' && unit <= u'Z') {
-        return static_cast<char16_t>(unit + 0x20);
-    }
-    if (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7) {  // Latin-1 capitals, but not the multiplication sign
-        return static_cast<char16_t>(unit + 0x20);
-    }
-    return unit;
-}
-
 void HashUnits(std::uint64_t* hash, std::u16string_view text) {
     for (char16_t unit : text) {
-        const char16_t folded = FoldCase(unit);
+        const char16_t folded = host::FoldCase(unit);  // as the window search compares
         for (int byte = 0; byte < 2; ++byte) {
             *hash ^= static_cast<std::uint8_t>(folded >> (8 * byte));
             *hash *= 0x100000001b3ULL;  // FNV-1a, 64 bits

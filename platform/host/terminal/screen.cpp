@@ -11,9 +11,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+
+#include "platform/host/host.h"
 
 namespace terminal {
 namespace {
@@ -133,14 +136,18 @@ bool Screen::CheckTerminal(std::string* error) {
     return true;
 }
 
+void ShareScreenSize(int columns, int rows) {
+    host::SetScreenSize(std::max(1, columns), std::max(MIN_SCREEN_ROWS, rows));
+}
+
 void Screen::QuerySize(int* columns, int* rows) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         *columns = size.ws_col;
         *rows = size.ws_row;
     } else {
-        *columns = 80;
-        *rows = 24;
+        *columns = DEFAULT_SCREEN_COLUMNS;
+        *rows = DEFAULT_SCREEN_ROWS;
     }
 }
 

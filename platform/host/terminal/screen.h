@@ -8,6 +8,16 @@
 
 namespace terminal {
 
+// The size taken when the terminal does not tell its own.
+inline constexpr int DEFAULT_SCREEN_COLUMNS = 80;
+inline constexpr int DEFAULT_SCREEN_ROWS = 24;
+// The fewest rows the window system is given, so that the main window keeps a client area between
+// its caption and the soft-key bar.
+inline constexpr int MIN_SCREEN_ROWS = 3;
+
+// Gives the window system the terminal's size, within those limits.
+void ShareScreenSize(int columns, int rows);
+
 class Screen {
 public:
     // Whether the terminal's type is known, without drawing anything.
@@ -34,8 +44,8 @@ public:
 private:
     bool started_ = false;
     bool redrawAll_ = false;
-    int columns_ = 80;
-    int rows_ = 24;
+    int columns_ = DEFAULT_SCREEN_COLUMNS;
+    int rows_ = DEFAULT_SCREEN_ROWS;
 };
 
 }  // namespace terminal

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/utf16.h"
+
 namespace terminal {
 namespace {
 
@@ -15,11 +17,11 @@ std::vector<char32_t> CellsOf(std::u16string_view text) {
     cells.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char32_t unit = text[at];
-        const bool pairFollows = at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
-        if (unit >= 0xD800 && unit <= 0xDBFF && pairFollows) {
-            cells.push_back(0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00));
+        const bool pairFollows = at + 1 < text.size() && host::IsLowSurrogate(text[at + 1]);
+        if (host::IsHighSurrogate(unit) && pairFollows) {
+            cells.push_back(host::JoinSurrogates(unit, text[at + 1]));
             ++at;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        } else if (host::IsSurrogate(unit)) {
             cells.push_back(REPLACEMENT);
         } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
             cells.push_back(U'?');
@@ -194,20 +196,6 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
     for (int c = std::max(0, column); c < std::min(columns, column + count); ++c) {
         cells[static_cast<std::size_t>(row * columns + c)] = {ch, style};
     }
-}
-
-std::u16string Grid::RowText(int row) const {
-    std::u16string text;
-    for (int column = 0; column < columns; ++column) {
-        const char32_t ch = At(row, column).ch;
-        if (ch >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(ch);
-        }
-    }
-    return text;
 }
 
 std::vector<std::u16string> WrapText(std::u16string_view text, int width) {

@@ -65,7 +65,6 @@ struct Grid {
     // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
     int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
     void Fill(int row, int column, int count, char32_t ch, Style style);
-    std::u16string RowText(int row) const;  // for tests and logs
 };
 
 inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";

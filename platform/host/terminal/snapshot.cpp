@@ -1,7 +1,5 @@
 #include "platform/host/terminal/snapshot.h"
 
-#include <algorithm>
-
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
 
@@ -9,13 +7,6 @@ namespace terminal {
 namespace {
 
 constexpr std::uint8_t PERCENT_UNKNOWN = 255;
-
-bool IsEditClass(std::u16string_view name) {
-    constexpr std::u16string_view EDIT = u"edit";
-    return name.size() == EDIT.size() && std::equal(name.begin(), name.end(), EDIT.begin(), [](char16_t a, char16_t b) {
-               return (a >= u'A' && a <= u'Z' ? a + 0x20 : a) == b;
-           });
-}
 
 ViewModel SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main) {
     ViewModel view;
@@ -53,7 +44,7 @@ ScreenModel SnapshotWindows(OsWindow mainWindow) {
         }
     }
     for (const host::WindowInfo& window : host::Windows()) {
-        if (window.parent == mainWindow && window.visible && IsEditClass(window.className)) {
+        if (window.parent == mainWindow && window.visible && host::EqualIgnoringCase(window.className, u"edit")) {
             model.view = SnapshotView(window, main);
             break;
         }

@@ -4,7 +4,7 @@
 
 namespace {
 
-class HostMessageQueueTest : public HostTest {
+class MessageLoopTest : public HostTest {
 protected:
     // Gets and dispatches messages until the quit message; returns the messages seen, quit included.
     static std::vector<OsMsg> RunLoop() {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(HostMessageQueueTest, PostedMessagesComeInOrderThenTheQuitThenTimers) {
+TEST_F(MessageLoopTest, PostedMessagesComeInOrderThenTheQuitThenTimers) {
     const OsWindow window = TopLevel();
     host::AdvanceClock(5);
     OsSetTimer(window, 1, 10);
@@ -53,7 +53,7 @@ TEST_F(HostMessageQueueTest, PostedMessagesComeInOrderThenTheQuitThenTimers) {
     EXPECT_EQ(OsGetMessage(nullptr), -1);
 }
 
-TEST_F(HostMessageQueueTest, IdleWaitIsToldTheNextDeadline) {
+TEST_F(MessageLoopTest, IdleWaitIsToldTheNextDeadline) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 1, 250);
     std::vector<host::Millis> deadlines;
@@ -76,7 +76,7 @@ TEST_F(HostMessageQueueTest, IdleWaitIsToldTheNextDeadline) {
     EXPECT_EQ(seen[2].wParam, 3u);
 }
 
-TEST_F(HostMessageQueueTest, DefaultWaitAdvancesTheClockAndEndsWhenNothingIsLeft) {
+TEST_F(MessageLoopTest, DefaultWaitAdvancesTheClockAndEndsWhenNothingIsLeft) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 4, 1000);
     React() = [&](OsWindow target, std::uint32_t message, OsWParam, OsLParam) -> std::optional<OsResult> {
@@ -92,14 +92,13 @@ TEST_F(HostMessageQueueTest, DefaultWaitAdvancesTheClockAndEndsWhenNothingIsLeft
     EXPECT_EQ(host::Now(), 3000);
 }
 
-TEST_F(HostMessageQueueTest, TranslationMakesCharactersOfKeys) {
+TEST_F(MessageLoopTest, TranslationMakesCharactersOfKeys) {
     struct Case {
         std::uint32_t key;
         char16_t character;  // 0: none
     };
-    const Case cases[] = {{'A', u'a'},   {'Z', u'z'},         {'0', u'0'},     {'9', u'9'},  {' ', u' '},
-                          {VK_BACK, 8},  {VK_RETURN, 13},     {VK_LEFT, 0},    {VK_F1, 0},   {VK_DELETE, 0},
-                          {VK_HOME, 0},  {'a', 0}};
+    const Case cases[] = {{'A', u'a'},     {'Z', u'z'},  {'0', u'0'}, {'9', u'9'},    {' ', u' '},  {VK_BACK, 8},
+                          {VK_RETURN, 13}, {VK_LEFT, 0}, {VK_F1, 0},  {VK_DELETE, 0}, {VK_HOME, 0}, {'a', 0}};
     const OsWindow window = TopLevel();
     for (const Case& c : cases) {
         const OsMsg key{window, WM_KEYDOWN, c.key, 1, 0};
@@ -117,30 +116,7 @@ TEST_F(HostMessageQueueTest, TranslationMakesCharactersOfKeys) {
     EXPECT_EQ(OsTranslateMessage(nullptr), 0);
 }
 
-TEST_F(HostMessageQueueTest, PressedKeysReachTheFocusInOrderWithTheirCharacters) {
-    const OsWindow window = TopLevel();
-    const OsWindow child = Child(window);
-    OsSetFocus(child);
-    Log().clear();
-    host::PressKey('H');
-    host::PressKey(VK_LEFT);
-    host::TypeChar(u'%');
-    host::PressKey(VK_RETURN);
-    EXPECT_EQ(host::PumpPending(), 6);
-    std::vector<std::pair<std::uint32_t, OsWParam>> got;
-    for (const LoggedMessage& logged : Log()) {
-        EXPECT_EQ(logged.window, child);
-        got.emplace_back(logged.message, logged.wParam);
-    }
-    EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, OsWParam>>{{WM_KEYDOWN, 'H'},
-                                                                     {WM_CHAR, u'h'},
-                                                                     {WM_KEYDOWN, VK_LEFT},
-                                                                     {WM_CHAR, u'%'},
-                                                                     {WM_KEYDOWN, VK_RETURN},
-                                                                     {WM_CHAR, 13}}));
-}
-
-TEST_F(HostMessageQueueTest, MessagesForAGoneWindowAreDropped) {
+TEST_F(MessageLoopTest, MessagesForAGoneWindowAreDropped) {
     const OsWindow window = TopLevel();
     const OsWindow other = TopLevel(u"other");
     OsPostMessage(window, WM_COMMAND, 1, 0);
@@ -155,7 +131,7 @@ TEST_F(HostMessageQueueTest, MessagesForAGoneWindowAreDropped) {
     EXPECT_EQ(Log()[0].window, other);
 }
 
-TEST_F(HostMessageQueueTest, PumpDeliversWhatIsDueAndLeavesTheQuit) {
+TEST_F(MessageLoopTest, PumpDeliversWhatIsDueAndLeavesTheQuit) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 1, 100);
     React() = [&](OsWindow target, std::uint32_t message, OsWParam wParam, OsLParam) -> std::optional<OsResult> {

@@ -6,15 +6,10 @@
 #include <deque>
 #include <thread>
 
-#include "platform/host/window_core.h"
+#include "platform/host/window_system.h"
 
 namespace host {
 namespace {
-
-std::deque<OsMsg> g_posted;
-bool g_quitPosted = false;
-int g_quitCode = 0;
-IdleWait g_idleWait;  // empty: the default wait
 
 std::uint32_t MessageTime() { return static_cast<std::uint32_t>(Now()); }
 
@@ -37,7 +32,7 @@ void DefaultIdleWait(Millis deadline) {
 
 void Wait(Millis deadline) {
     // A copy: the wait may replace itself (or Reset everything) while it runs.
-    const IdleWait wait = g_idleWait;
+    const IdleWait wait = detail::State().idleWait;
     if (wait) {
         wait(deadline);
     } else {
@@ -57,46 +52,59 @@ char16_t CharacterOfKey(OsWParam virtualKey) {
     return 0;
 }
 
-enum class Taken { Nothing, Message, Quit };
+// What comes next, in the platform's order: posted messages, then the quit message, then a timer
+// tick that is due. Nothing is taken off the queue.
+enum class Next { Nothing, Posted, Quit, Timer };
 
-// Takes the next message that is due without waiting.
-Taken TakeNext(OsMsg* msg) {
-    if (!g_posted.empty()) {
-        *msg = g_posted.front();
-        g_posted.pop_front();
-        return msg->message == WM_QUIT ? Taken::Quit : Taken::Message;
+Next Peek() {
+    const detail::Process& state = detail::State();
+    if (!state.posted.empty()) {
+        return state.posted.front().message == WM_QUIT ? Next::Quit : Next::Posted;
     }
-    if (g_quitPosted) {
-        g_quitPosted = false;
-        *msg = OsMsg{nullptr, WM_QUIT, static_cast<OsWParam>(g_quitCode), 0, MessageTime()};
-        return Taken::Quit;
+    if (state.quitPosted) {
+        return Next::Quit;
     }
-    if (detail::TakeDueTimer(Now(), msg)) {
-        msg->time = MessageTime();
-        return Taken::Message;
+    const Millis due = detail::NextTimerDeadline();
+    return due != NO_DEADLINE && due <= Now() ? Next::Timer : Next::Nothing;
+}
+
+// Takes the next message that is due without waiting, and says what it was.
+Next TakeNext(OsMsg* msg) {
+    detail::Process& state = detail::State();
+    const Next next = Peek();
+    switch (next) {
+        case Next::Posted:
+            *msg = state.posted.front();
+            state.posted.pop_front();
+            break;
+        case Next::Quit:
+            if (!state.posted.empty()) {  // a WM_QUIT posted as a message, in its place in the queue
+                *msg = state.posted.front();
+                state.posted.pop_front();
+            } else {
+                state.quitPosted = false;
+                *msg = OsMsg{nullptr, WM_QUIT, static_cast<OsWParam>(state.quitCode), 0, MessageTime()};
+            }
+            break;
+        case Next::Timer:
+            detail::TakeDueTimer(Now(), msg);
+            msg->time = MessageTime();
+            break;
+        case Next::Nothing: break;
     }
-    return Taken::Nothing;
+    return next;
 }
 
 }  // namespace
 
-void SetIdleWait(IdleWait wait) { g_idleWait = std::move(wait); }
+void SetIdleWait(IdleWait wait) { detail::State().idleWait = std::move(wait); }
 
+// The quit message stays for the loop.
 int PumpPending() {
     int delivered = 0;
-    for (;;) {
+    for (Next next = Peek(); next == Next::Posted || next == Next::Timer; next = Peek()) {
         OsMsg msg{};
-        if (!g_posted.empty()) {
-            if (g_posted.front().message == WM_QUIT) {
-                break;
-            }
-            msg = g_posted.front();
-            g_posted.pop_front();
-        } else if (g_quitPosted || !detail::TakeDueTimer(Now(), &msg)) {
-            break;
-        } else {
-            msg.time = MessageTime();
-        }
+        TakeNext(&msg);
         OsTranslateMessage(&msg);
         OsDispatchMessage(&msg);
         ++delivered;
@@ -105,23 +113,17 @@ int PumpPending() {
 }
 
 bool QuitPosted(int* exitCode) {
-    if (g_quitPosted && exitCode != nullptr) {
-        *exitCode = g_quitCode;
+    const detail::Process& state = detail::State();
+    if (state.quitPosted && exitCode != nullptr) {
+        *exitCode = state.quitCode;
     }
-    return g_quitPosted;
+    return state.quitPosted;
 }
 
 namespace detail {
 
 void DropMessagesFor(OsWindow window) {
-    std::erase_if(g_posted, [window](const OsMsg& msg) { return msg.hwnd == window; });
-}
-
-void ResetQueue() {
-    g_posted.clear();
-    g_quitPosted = false;
-    g_quitCode = 0;
-    g_idleWait = nullptr;
+    std::erase_if(State().posted, [window](const OsMsg& msg) { return msg.hwnd == window; });
 }
 
 }  // namespace detail
@@ -132,13 +134,13 @@ int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLPa
     if (window != nullptr && !host::detail::IsLive(window)) {
         return 0;
     }
-    host::g_posted.push_back(OsMsg{window, message, wParam, lParam, host::MessageTime()});
+    host::detail::State().posted.push_back(OsMsg{window, message, wParam, lParam, host::MessageTime()});
     return 1;
 }
 
 void OsPostQuitMessage(int exitCode) {
-    host::g_quitPosted = true;
-    host::g_quitCode = exitCode;
+    host::detail::State().quitPosted = true;
+    host::detail::State().quitCode = exitCode;
 }
 
 // 1 for a message, 0 for the quit message, -1 when there is nowhere to put it.
@@ -148,12 +150,10 @@ int OsGetMessage(OsMsg* msg) {
     }
     for (;;) {
         switch (host::TakeNext(msg)) {
-        case host::Taken::Message:
-            return 1;
-        case host::Taken::Quit:
-            return 0;
-        case host::Taken::Nothing:
-            break;
+            case host::Next::Posted:
+            case host::Next::Timer: return 1;
+            case host::Next::Quit: return 0;
+            case host::Next::Nothing: break;
         }
         host::Wait(host::detail::NextTimerDeadline());
     }
@@ -168,7 +168,7 @@ int OsTranslateMessage(const OsMsg* msg) {
     if (character == 0) {
         return 0;
     }
-    host::g_posted.push_front(OsMsg{msg->hwnd, WM_CHAR, character, msg->lParam, host::MessageTime()});
+    host::detail::State().posted.push_front(OsMsg{msg->hwnd, WM_CHAR, character, msg->lParam, host::MessageTime()});
     return 1;
 }
 

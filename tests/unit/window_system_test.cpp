@@ -4,9 +4,9 @@
 
 namespace {
 
-class HostResetTest : public HostTest {};
+class ResetTest : public HostTest {};
 
-TEST_F(HostResetTest, EverythingGoesButTheSystemClassAndTheHandleCount) {
+TEST_F(ResetTest, EverythingGoesButTheSystemClassAndTheHandleCount) {
     const OsWindow window = TopLevel();
     const OsWindow edit =
         OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 5, window, 1, nullptr, nullptr);

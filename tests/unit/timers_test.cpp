@@ -4,7 +4,7 @@
 
 namespace {
 
-class HostTimersTest : public HostTest {
+class TimersTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -30,13 +30,12 @@ protected:
     OsWindow window{};
 };
 
-TEST_F(HostTimersTest, AStallGivesOneTickAndTheGridIsKept) {
+TEST_F(TimersTest, AStallGivesOneTickAndTheGridIsKept) {
     ASSERT_EQ(OsSetTimer(window, 1, 1000), 1u);
-    EXPECT_EQ(TicksAt({999, 1000, 1001, 4500, 4999, 5000, 6000}),
-              (std::vector<host::Millis>{1000, 4500, 5000, 6000}));
+    EXPECT_EQ(TicksAt({999, 1000, 1001, 4500, 4999, 5000, 6000}), (std::vector<host::Millis>{1000, 4500, 5000, 6000}));
 }
 
-TEST_F(HostTimersTest, PostedMessagesStarveTheTimer) {
+TEST_F(TimersTest, PostedMessagesStarveTheTimer) {
     OsSetTimer(window, 9, 10);
     int commands = 0;
     int ticks = 0;
@@ -57,7 +56,7 @@ TEST_F(HostTimersTest, PostedMessagesStarveTheTimer) {
     EXPECT_EQ(ticks, 1);
 }
 
-TEST_F(HostTimersTest, SettingAgainRestartsTheCountAndDropsADueTick) {
+TEST_F(TimersTest, SettingAgainRestartsTheCountAndDropsADueTick) {
     OsSetTimer(window, 1, 1000);
     host::AdvanceClock(1500);  // a tick is due
     EXPECT_EQ(OsSetTimer(window, 1, 300), 1u);
@@ -65,7 +64,7 @@ TEST_F(HostTimersTest, SettingAgainRestartsTheCountAndDropsADueTick) {
     EXPECT_EQ(OsSetTimer(window, 0, 5), 1u) << "identifier 0 still makes a timer";
 }
 
-TEST_F(HostTimersTest, TimersOfOneWindowAreDistinctByIdentifier) {
+TEST_F(TimersTest, TimersOfOneWindowAreDistinctByIdentifier) {
     OsSetTimer(window, 1, 100);
     OsSetTimer(window, 2, 150);
     std::vector<OsWParam> ids;
@@ -82,7 +81,7 @@ TEST_F(HostTimersTest, TimersOfOneWindowAreDistinctByIdentifier) {
     EXPECT_EQ(ids, (std::vector<OsWParam>{1, 2, 1, 1, 2}));
 }
 
-TEST_F(HostTimersTest, DestroyingTheWindowStopsItsTimersAndDropsADueTick) {
+TEST_F(TimersTest, DestroyingTheWindowStopsItsTimersAndDropsADueTick) {
     const OsWindow child = Child(window);
     OsSetTimer(child, 1, 100);
     OsSetTimer(window, 1, 100);
@@ -95,7 +94,7 @@ TEST_F(HostTimersTest, DestroyingTheWindowStopsItsTimersAndDropsADueTick) {
     EXPECT_EQ(host::Now(), 100);
 }
 
-TEST_F(HostTimersTest, ADayOfMinuteTicks) {
+TEST_F(TimersTest, ADayOfMinuteTicks) {
     constexpr host::Millis MINUTE = 60000;
     OsSetTimer(window, 1, MINUTE);
     int ticks = 0;

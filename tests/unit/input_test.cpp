@@ -1,0 +1,123 @@
+// Keys and clicks from the terminal as the window system gets them.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "platform/host/terminal/input.h"
+#include "resources/resources.h"
+#include "tests/unit/host_fixture.h"
+
+namespace {
+
+using terminal::InputAction;
+
+using Kind = InputAction::Kind;
+
+TEST(InputTest, KeysMapToSoftKeysCaretKeysAndCharacters) {
+    struct Case {
+        bool isKeyCode;
+        std::uint32_t key;
+        Kind kind;
+        std::uint32_t value;
+    } cases[] = {
+        {true, KEY_F(1), Kind::Key, VK_F1},
+        {true, KEY_F(5), Kind::Key, VK_F1},
+        {true, KEY_F(2), Kind::Key, VK_F2},
+        {true, KEY_F(6), Kind::Key, VK_F2},
+        {true, KEY_F(3), Kind::None, 0},
+        {true, KEY_LEFT, Kind::Key, VK_LEFT},
+        {true, KEY_RIGHT, Kind::Key, VK_RIGHT},
+        {true, KEY_UP, Kind::Key, VK_UP},
+        {true, KEY_DOWN, Kind::Key, VK_DOWN},
+        {true, KEY_HOME, Kind::Key, VK_HOME},
+        {true, KEY_END, Kind::Key, VK_END},
+        {true, KEY_DC, Kind::Key, VK_DELETE},
+        {true, KEY_BACKSPACE, Kind::Key, VK_BACK},
+        {false, 0x7F, Kind::Key, VK_BACK},
+        {false, 0x08, Kind::Key, VK_BACK},
+        {true, KEY_ENTER, Kind::Key, VK_RETURN},
+        {false, '\r', Kind::Key, VK_RETURN},
+        {false, '\n', Kind::Key, VK_RETURN},
+        {true, KEY_RESIZE, Kind::Resize, 0},
+        {false, 'a', Kind::Char, 'a'},
+        {false, ' ', Kind::Char, ' '},
+        {false, 0xE9, Kind::Char, 0xE9},
+        {false, 0x1F600, Kind::Char, 0x1F600},
+        {false, '\t', Kind::None, 0},
+        {false, 0x1B, Kind::None, 0},
+        {false, 0x85, Kind::None, 0},
+        {false, 0xD800, Kind::None, 0},
+        {false, 0x110000, Kind::None, 0},
+    };
+    for (const Case& c : cases) {
+        const InputAction action = terminal::MapKey(c.isKeyCode, c.key);
+        EXPECT_EQ(action.kind, c.kind) << std::hex << c.key;
+        EXPECT_EQ(action.value, c.value) << std::hex << c.key;
+    }
+}
+
+class InputDeliveryTest : public HostTest {
+protected:
+    // A top-level window with the soft-key bar, as the main window has it; the screen as drawn.
+    void SetUp() override {
+        HostTest::SetUp();
+        window_ = TopLevel();
+        OsMenuBarInfo info{};
+        info.cbSize = sizeof info;
+        info.hwndParent = window_;
+        info.nToolBarId = RES_SOFTKEY_BAR;
+        info.hInstRes = host::ProgramInstance();
+        ASSERT_EQ(OsSHCreateMenuBar(&info), 1);
+        terminal::ScreenModel model;
+        model.hasSoftKeys = true;
+        model.leftLabel = u"Refresh";
+// GCC 12 at -O2 and above reports a bogus -Wrestrict overlap inside std::basic_string's assign
+// (GCC bug 105651); the assignment is a plain copy of a literal.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+        model.rightLabel = u" ";
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
+        grid_ = terminal::ComposeScreen(model, 40, 10);
+        Log().clear();
+    }
+    std::vector<std::uint16_t> Commands() {
+        host::PumpPending();
+        std::vector<std::uint16_t> commands;
+        for (const LoggedMessage& logged : Log()) {
+            if (logged.window == window_ && logged.message == WM_COMMAND) {
+                commands.push_back(LowWord(logged.wParam));
+            }
+        }
+        return commands;
+    }
+    OsWindow window_ = nullptr;
+    terminal::Grid grid_{0, 0};
+};
+
+TEST_F(InputDeliveryTest, SoftKeysAndClicksOnTheirLabelsSendTheirCommands) {
+    terminal::Deliver(terminal::MapKey(true, KEY_F(5)), grid_);
+    terminal::Deliver(terminal::MapKey(true, KEY_F(6)), grid_);
+    terminal::Deliver({Kind::Click, 0, 9, 3}, grid_);   // on "Refresh"
+    terminal::Deliver({Kind::Click, 0, 9, 38}, grid_);  // on the right key
+    terminal::Deliver({Kind::Click, 0, 9, 20}, grid_);  // between the keys
+    terminal::Deliver({Kind::Click, 0, 4, 3}, grid_);   // in the view
+    EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{CMD_REFRESH, CMD_SPARE_KEY, CMD_REFRESH, CMD_SPARE_KEY}));
+}
+
+TEST_F(InputDeliveryTest, TypedCharactersReachTheFocusWindow) {
+    terminal::Deliver(terminal::MapKey(false, 'x'), grid_);
+    terminal::Deliver(terminal::MapKey(false, 0x1F600), grid_);
+    host::PumpPending();
+    std::u16string typed;
+    for (const LoggedMessage& logged : Log()) {
+        if (logged.message == WM_CHAR) {
+            typed += static_cast<char16_t>(logged.wParam);
+        }
+    }
+    EXPECT_EQ(typed, u"x\U0001F600") << "beyond the 16-bit range as a surrogate pair";
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// A fixture for tests of the runtime folder and the rendezvous in it: a temporary folder `base_`,
+// and inside it the runtime folder `dir_`, made as a start makes it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/host/terminal/runtime_dir.h"
+
+class RuntimeFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tollwick-rendezvous-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        dir_ = base_ + "/run";
+        ASSERT_EQ(terminal::PrepareRuntimeDir(dir_), "");
+    }
+    void TearDown() override { std::filesystem::remove_all(base_); }
+
+    std::string base_;
+    std::string dir_;
+};

@@ -1,0 +1,206 @@
+// The terminal's picture, composed apart from any terminal: the title line, the report view with
+// its scroll bar and caret, the soft-key bar, the message box, and screens of any size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/terminal/screen_layout.h"
+#include "tests/unit/grid_text.h"
+#include "tests/unit/test_text.h"
+
+namespace {
+
+using terminal::ComposeScreen;
+
+using terminal::Grid;
+
+using terminal::ScreenModel;
+
+using grid_text::Column;
+using grid_text::Row;
+using grid_text::Rows;
+
+// The main window on a 30 x 8 screen: the view fills the client area (rows 1 to 6).
+ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 80%", u" start level : 3%"}) {
+    ScreenModel model;
+    model.title = u"Tollwick 0.7";
+    model.hasSoftKeys = true;
+    model.leftLabel = u"Refresh";
+    model.rightLabel = u" ";
+    model.view.present = true;
+    model.view.left = 0;
+    model.view.top = 1;
+    model.view.width = 30;
+    model.view.height = 6;
+    model.view.scrollBar = true;
+    model.view.lineCount = static_cast<int>(lines.size());
+    model.view.lines = std::move(lines);
+    return model;
+}
+
+TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
+    const Grid grid = ComposeScreen(MainWindow(), 30, 8);
+    const std::vector<std::string> expected = {
+        " Tollwick 0.7                 ", " battery level : 80%         ^", " start level : 3%            :",
+        "                             :", "                             :", "                             :",
+        "                             v", " Refresh F1/F5        F2/F6   ",
+    };
+    EXPECT_EQ(Rows(grid), expected);
+    EXPECT_EQ(grid.At(0, 5).style, terminal::Style::Title);
+    EXPECT_EQ(grid.At(7, 1).style, terminal::Style::BarLabel);
+    EXPECT_EQ(grid.cursorRow, -1) << "no caret while the view lacks the focus";
+}
+
+TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
+    const Grid grid = ComposeScreen(MainWindow(), 30, 8);
+    EXPECT_TRUE(grid.leftKey.Contains(0));
+    EXPECT_TRUE(grid.leftKey.Contains(13));  // the hint's last letter
+    EXPECT_FALSE(grid.leftKey.Contains(16));
+    EXPECT_FALSE(grid.rightKey.Contains(19));
+    EXPECT_TRUE(grid.rightKey.Contains(21));  // the hint
+    EXPECT_TRUE(grid.rightKey.Contains(28));  // the label, a single space
+    EXPECT_TRUE(grid.rightKey.Contains(29));
+
+    // Narrow: the hints go before the labels do.
+    const Grid narrow = ComposeScreen(MainWindow(), 14, 8);
+    EXPECT_EQ(Row(narrow, 7), " Refresh      ");
+    EXPECT_TRUE(narrow.leftKey.Contains(3));
+    EXPECT_TRUE(narrow.rightKey.Contains(12));
+}
+
+TEST(ScreenLayoutTest, TitleSaysWhenNoBatteryIsFound) {
+    ScreenModel model = MainWindow({});
+    model.noBattery = true;
+    EXPECT_EQ(Row(ComposeScreen(model, 40, 8), 0), " Tollwick 0.7          no battery found ");
+    EXPECT_EQ(Row(ComposeScreen(model, 20, 8), 0), " Tollwick 0.7       ") << "the title goes first";
+}
+
+TEST(ScreenLayoutTest, ScrollBarShowsWhereTheViewIs) {
+    struct Case {
+        int lineCount, firstVisible;
+        const char* bar;  // top to bottom
+    } cases[] = {
+        {2, 0, "^::::v"},                          // everything in view: no thumb
+        {6, 0, "^::::v"},      {12, 0, "^##::v"},  // half in view, at the top
+        {12, 3, "^:##:v"},     {12, 6, "^::##v"},  // at the bottom
+        {1000, 500, "^:#::v"},                     // a long text keeps a one-cell thumb
+        {1000, 994, "^:::#v"},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model = MainWindow();
+        model.view.lineCount = c.lineCount;
+        model.view.firstVisible = c.firstVisible;
+        EXPECT_EQ(Column(ComposeScreen(model, 30, 8), 29, 1, 6), c.bar)
+            << c.lineCount << " lines from " << c.firstVisible;
+    }
+}
+
+TEST(ScreenLayoutTest, CaretShowsOnlyInAFocusedViewAndInView) {
+    struct Case {
+        bool focused, boxUp;
+        int firstVisible, caretLine, caretColumn;
+        int row, column;  // -1: not shown
+    } cases[] = {
+        {true, false, 0, 0, 5, 1, 5},   {true, false, 0, 1, 0, 2, 0},
+        {true, false, 0, 1, 29, 2, 28},  // after a full line: kept off the scroll bar
+        {true, false, 2, 1, 0, -1, -1},  // scrolled out above
+        {true, false, 0, 6, 0, -1, -1},  // below the view
+        {true, false, 3, 4, 2, 2, 2},   {false, false, 0, 0, 5, -1, -1},
+        {true, true, 0, 0, 5, -1, -1},  // the message box has the keyboard
+    };
+    for (const Case& c : cases) {
+        ScreenModel model = MainWindow();
+        model.view.lineCount = 20;
+        model.view.focused = c.focused;
+        model.view.firstVisible = c.firstVisible;
+        model.view.caretLine = c.caretLine;
+        model.view.caretColumn = c.caretColumn;
+        model.box.present = c.boxUp;
+        const Grid grid = ComposeScreen(model, 30, 8);
+        EXPECT_EQ(grid.cursorRow, c.row) << "caret " << c.caretLine << ":" << c.caretColumn;
+        EXPECT_EQ(grid.cursorColumn, c.column) << "caret " << c.caretLine << ":" << c.caretColumn;
+    }
+}
+
+TEST(ScreenLayoutTest, TextIsShownCellByCell) {
+    ScreenModel model = MainWindow({u"a\tb\u00e9c", u"\U0001F600x", u"\xD800y"});
+    const Grid grid = ComposeScreen(model, 30, 8);
+    EXPECT_EQ(grid.At(1, 1).ch, U'?') << "a control character";
+    EXPECT_EQ(grid.At(1, 3).ch, U'\u00e9');
+    EXPECT_EQ(grid.At(2, 0).ch, U'\U0001F600') << "a surrogate pair is one cell";
+    EXPECT_EQ(grid.At(2, 1).ch, U'x');
+    EXPECT_EQ(grid.At(3, 0).ch, U'\uFFFD') << "a lone surrogate";
+}
+
+TEST(ScreenLayoutTest, ViewKeepsItsSizeOnAResizedScreen) {
+    // Made on 30 x 8, shown on a smaller and on a larger screen.
+    ScreenModel model = MainWindow({u"0123456789012345678901234567", u"two", u"three", u"four", u"five", u"six"});
+    const Grid small = ComposeScreen(model, 20, 5);
+    EXPECT_EQ(Rows(small), (std::vector<std::string>{
+                               " Tollwick 0.7       ",
+                               "01234567890123456789",
+                               "two                 ",
+                               "three               ",
+                               " Refresh F1/F5      ",
+                           }));
+    const Grid large = ComposeScreen(model, 40, 10);
+    EXPECT_EQ(Row(large, 6), "six                          v          ");
+    EXPECT_EQ(Row(large, 7), "                                        ");
+    EXPECT_EQ(Row(large, 9), " Refresh F1/F5                  F2/F6   ");
+}
+
+TEST(ScreenLayoutTest, TooSmallScreensShowWhatFits) {
+    ScreenModel model = MainWindow();
+    model.view.focused = true;
+    model.box = {true, u"Tollwick cannot start", u"The soft keys could not be made."};
+    for (auto [columns, rows] : {std::pair{0, 0}, {1, 1}, {0, 5}, {5, 0}, {3, 2}, {2, 3}, {8, 4}, {-1, -1}}) {
+        const Grid grid = ComposeScreen(model, columns, rows);
+        EXPECT_EQ(grid.columns, std::max(columns, 0));
+        EXPECT_EQ(grid.rows, std::max(rows, 0));
+        EXPECT_EQ(grid.cells.size(), static_cast<std::size_t>(grid.columns * grid.rows));
+        EXPECT_LT(grid.cursorRow, std::max(rows, 0));
+    }
+    model.box.present = false;
+    EXPECT_EQ(Rows(ComposeScreen(model, 6, 1)), std::vector<std::string>{" Tollw"});
+    EXPECT_EQ(Rows(ComposeScreen(model, 6, 2)), (std::vector<std::string>{" Tollw", " Refre"}));
+}
+
+TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {
+    ScreenModel model = MainWindow();
+    model.box = {true, u"Tollwick cannot start",
+                 u"The soft keys or the report view could not be made. Tollwick will close."};
+    const Grid grid = ComposeScreen(model, 40, 12);
+    const std::vector<std::string> expected = {
+        " Tollwick 0.7                           ", " battery level : 80%         ^          ",
+        " s+- Tollwick cannot start ----------+  ", "  | The soft keys or the report view |  ",
+        "  | could not be made. Tollwick will |  ", "  | close.                           |  ",
+        "  |                                  |  ", "  |              [ OK ]              |  ",
+        "  +----------------------------------+  ", "                                        ",
+        "                                        ", " Refresh F1/F5                  F2/F6   ",
+    };
+    EXPECT_EQ(Rows(grid), expected);
+    EXPECT_EQ(grid.At(7, 17).style, terminal::Style::Button);
+    EXPECT_EQ(grid.At(2, 1).ch, U's') << "the window shows around the box";
+}
+
+TEST(ScreenLayoutTest, WrapBreaksAtSpacesOrHard) {
+    struct Case {
+        std::u16string text;
+        int width;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"", 5, {u""}},
+        {u"short", 5, {u"short"}},
+        {u"two words", 5, {u"two", u"words"}},
+        {u"abcdefghij", 4, {u"abcd", u"efgh", u"ij"}},
+        {u"a\nb", 5, {u"a", u"b"}},
+        {u"a b c d", 3, {u"a b", u"c d"}},
+        {u"x", 0, {u"x"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(terminal::WrapText(c.text, c.width), c.lines) << Narrow(c.text) << " at " << c.width;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// What the terminal shows of the running application on the host window system, in virtual time:
+// the window system read into a screen model and composed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "estimate/report.h"
+#include "platform/host/host.h"
+#include "platform/host/terminal/screen_layout.h"
+#include "platform/host/terminal/snapshot.h"
+#include "shell/main_window.h"
+#include "tests/report_view.h"
+#include "tests/unit/grid_text.h"
+#include "tests/unit/test_text.h"
+
+namespace {
+
+using terminal::ComposeScreen;
+using terminal::Grid;
+using terminal::ScreenModel;
+
+using grid_text::Row;
+using grid_text::Rows;
+
+// The same picture from the application itself, on the host window system in virtual time.
+class SnapshotTest : public ::testing::Test {
+protected:
+    void SetUp() override { host::SetScreenSize(50, 16); }
+
+    // Runs the application until it first falls idle, and returns the screen it shows then.
+    static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, bool* noBattery) {
+        OsPowerStatus status{};
+        status.ACLineStatus = externalPower;
+        status.BatteryLifePercent = percent;
+        host::SetPowerStatusOverride(&status);
+        Grid grid(0, 0);
+        host::SetIdleWait([&](host::Millis) {
+            const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
+            if (grid.rows == 0) {
+                ScreenModel model = terminal::SnapshotWindows(main);
+                model.noBattery = *noBattery = terminal::NoBatteryFound();
+                grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
+            }
+            OsPostMessage(main, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
+        return grid;
+    }
+};
+
+TEST_F(SnapshotTest, ShowsTheFirstReport) {
+    bool noBattery = true;
+    const Grid grid = FirstScreen(0, 80, &noBattery);
+    const std::vector<std::string> expected = {
+        " Tollwick 0.7                                     ", " battery level : 80%                             ^",
+        " start level : 3%                                :", " time running: 0h:0m                             :",
+        " time left: 31h:40m                              :", " talk time left: 2h:18m                          :",
+        "                                                 :", " this is an estimate on how                      :",
+        " long your battery will last                     :", " in your smartphone                              :",
+        " Tollwick 0.7, made with care by its developers  :", "                                                 :",
+        "                                                 :", "                                                 :",
+        "                                                 v", " Refresh F1/F5                            F2/F6   ",
+    };
+    EXPECT_EQ(Rows(grid), expected);
+    EXPECT_FALSE(noBattery);
+    EXPECT_EQ(grid.cursorRow, 10) << "the view has the focus: the caret is after the report";
+    EXPECT_EQ(grid.cursorColumn, 47);
+}
+
+TEST_F(SnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
+    bool noBattery = false;
+    const Grid grid = FirstScreen(1, 255, &noBattery);
+    EXPECT_TRUE(noBattery);
+    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7                    no battery found ");
+    EXPECT_EQ(Row(grid, 1), "                                                 ^");
+}
+
+}  // namespace
