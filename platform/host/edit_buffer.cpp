@@ -139,13 +139,24 @@ int EditBuffer::ColumnOf(std::size_t position) const {
 
 bool EditBuffer::KeepCaretInView() {
     const int before = firstVisible_;
-    const int line = LineOf(caret_);
-    if (line < firstVisible_) {
-        firstVisible_ = line;
-    } else if (line >= firstVisible_ + rows_) {
-        firstVisible_ = line - rows_ + 1;
-    }
+    firstVisible_ = FirstLineShowing(LineOf(caret_), firstVisible_);
     return firstVisible_ != before;
+}
+
+// No further down than the last full page, as the real control scrolls.
+int EditBuffer::FirstLineShowing(int line, int first) const {
+    if (line < first) {
+        first = line;
+    } else if (line >= first + rows_) {
+        first = line - rows_ + 1;
+    }
+    return std::clamp(first, 0, std::max(0, lineCount_ - rows_));
+}
+
+void EditBuffer::SelectCharacter(bool backward) {
+    if (!HasSelection()) {
+        caret_ = backward ? CharBefore(caret_) : CharAfter(caret_);
+    }
 }
 
 // An edit the user or the program makes. When the lines are capped at the rows in view and the

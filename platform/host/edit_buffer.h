@@ -57,6 +57,9 @@ public:
     // Replaces the selection with as much of `text` as fits under the limit (a pair is not cut in
     // two); the caret ends up after the inserted text with nothing selected.
     ReplaceResult ReplaceSelection(std::u16string_view text);
+    // With nothing selected, selects the character before / after the caret, the caret moving to
+    // its far side, as the real control does before Backspace / Delete takes it.
+    void SelectCharacter(bool backward);
     // Backspace and Delete: remove the selection, else the character before / after the caret.
     bool DeleteBackward();
     bool DeleteForward();
@@ -91,6 +94,9 @@ public:
     int FirstVisibleLine() const { return firstVisible_; }
     // Scrolls the least that brings the caret's line into view; true when the view moved.
     bool KeepCaretInView();
+    // The first line shown once the view, starting at `first`, has scrolled the least that brings
+    // `line` into it.
+    int FirstLineShowing(int line, int first) const;
 
 private:
     struct LineSpan {

@@ -78,7 +78,15 @@ void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view t
     NotifyChange(window, buffer, firstLine, result.truncated);
 }
 
+// The caret steps over the character first, the view following it, then the selection goes.
 void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
+    buffer.SelectCharacter(backward);
+    if (buffer.KeepCaretInView()) {
+        detail::NotifyParent(window, EN_VSCROLL);
+        if (BufferOf(window) != &buffer) {
+            return;  // the parent destroyed the control
+        }
+    }
     const int firstLine = buffer.FirstVisibleLine();
     if (backward ? buffer.DeleteBackward() : buffer.DeleteForward()) {
         NotifyChange(window, buffer, firstLine, buffer.Refused() || buffer.OverLimit());
@@ -109,6 +117,20 @@ void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     }
     RequestRepaint();
     if (buffer.KeepCaretInView()) {
+        detail::NotifyParent(window, EN_VSCROLL);
+    }
+}
+
+// The whole text at once: no change is notified, but the real control takes its caret to the end
+// of the new text and back to the start, the view following it, and tells the parent of each time
+// the view moved. The view ends at the top.
+void SetWholeText(OsWindow window, EditBuffer& buffer, std::u16string_view text) {
+    const int firstBefore = buffer.FirstVisibleLine();
+    buffer.SetText(text);
+    RequestRepaint();
+    const int firstAtEnd = buffer.FirstLineShowing(buffer.LineOf(buffer.Length()), firstBefore);
+    const int moves = (firstAtEnd != firstBefore ? 1 : 0) + (firstAtEnd != 0 ? 1 : 0);
+    for (int move = 0; move < moves && BufferOf(window) == &buffer; ++move) {
         detail::NotifyParent(window, EN_VSCROLL);
     }
 }
@@ -164,8 +186,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
     const auto* text = reinterpret_cast<const char16_t*>(lParam);
     switch (message) {
         case WM_SETTEXT:
-            buffer->SetText({text, BoundedLength(text, EditBuffer::CAPACITY + 1)});
-            RequestRepaint();
+            SetWholeText(window, *buffer, {text, BoundedLength(text, EditBuffer::CAPACITY + 1)});
             return 1;
         case WM_GETTEXT:
             return GetText(*buffer, wParam, reinterpret_cast<char16_t*>(lParam));
@@ -173,9 +194,12 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             return static_cast<OsResult>(buffer->Length());
         case EM_GETSEL:
             return GetSelection(*buffer, wParam, lParam);
-        case EM_SETSEL:
+        case EM_SETSEL:  // the view follows the caret, as it does after the caret keys
             buffer->SetSelection(PositionParameter(wParam), PositionParameter(static_cast<std::uintptr_t>(lParam)));
             RequestRepaint();
+            if (buffer->KeepCaretInView()) {
+                detail::NotifyParent(window, EN_VSCROLL);
+            }
             return 1;
         case EM_REPLACESEL:
             ReplaceSelection(window, *buffer, {text, BoundedLength(text, buffer->Room() + 1)});

@@ -55,13 +55,23 @@ void ChangeFocus(OsWindow window) {
     }
 }
 
+// The active window leaving hands activation on to the newest other visible top-level window, as
+// the platform activates the next window down its stack.
 void WindowLeaving(OsWindow window, OsWindow heir) {
     if (IsWithin(Focus(), window)) {
         ChangeFocus(heir);
     }
-    if (Active() == window) {
-        Active() = nullptr;
-        RequestRepaint();
+    if (Active() != window) {
+        return;
+    }
+    Active() = nullptr;
+    RequestRepaint();
+    const std::vector<WindowInfo> windows = Windows();
+    for (auto newest = windows.rbegin(); newest != windows.rend(); ++newest) {
+        if (newest->parent == nullptr && newest->visible && newest->handle != window && IsEnabled(newest->handle)) {
+            ActivateWindow(newest->handle);
+            return;
+        }
     }
 }
 

@@ -23,14 +23,20 @@ mkdir -p "$work"
 status=0
 "$host_runner" "${scripts[@]}" >"$work/host.trace" || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: the host runner could not run every script:"; grep '^error' "$work/host.trace"; exit 1; }
-"$here/../win32/wine_run.sh" "$session" "$win32_runner" "${scripts[@]}" >"$work/win32.trace" || status=$?
+# Wine now and then fails to start a program at all ("could not be started"); that start, and only
+# that, is tried once more.
+for attempt in 1 2; do
+    status=0
+    timeout 240 "$here/../win32/wine_run.sh" "$session" "$win32_runner" "${scripts[@]}" >"$work/win32.trace" || status=$?
+    head -n 1 "$work/win32.trace" | grep -q '^script ' && break
+done
 [ "$status" -eq 0 ] || { echo "FAIL: the Wine runner could not run every script:"; grep '^error' "$work/win32.trace" || tail -5 "$work/win32.trace"; exit 1; }
 
 summary=$(tail -n 1 "$work/host.trace")
 if ! diff -u --label host "$work/host.trace" --label win32 "$work/win32.trace" >"$work/differences"; then
     echo "FAIL: the traces differ (host -, Win32 +):"
     cat "$work/differences"
-    echo "$summary; $(grep -c '^[-+][0-9]' "$work/differences") lines differ"
+    echo "$summary; $(grep -c '^-[0-9]' "$work/differences") of them differ"
     exit 1
 fi
 echo "compared ${summary#ran }: the host and Win32 traces agree"

@@ -119,12 +119,35 @@ TEST_F(EditControlTest, ReplaceSelectionNotifiesTheParentInTheRealControlsOrder)
     }
 }
 
-TEST_F(EditControlTest, SettingTextAndSelectionSendNothing) {
-    EXPECT_EQ(OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(u"one\ntwo\nthree\nfour\nfive\nsix")), 1);
-    EXPECT_EQ(Select(0, -1), 1);  // the real control's answer, though the message has no result
-    EXPECT_EQ(OsSetWindowText(edit, u""), 1);
-    EXPECT_TRUE(g_notifications.empty());
-    EXPECT_EQ(OsGetWindowTextLength(edit), 0);
+TEST_F(EditControlTest, SettingTextAndSelectionSendNothingButTheViewsMoves) {
+    // Five rows. The real control takes the caret to the end of a new text and back to the top,
+    // and EM_SETSEL brings the caret into view: only the view's moves are told.
+    struct Case {
+        const char* name;
+        const char16_t* text;   // set whole
+        std::int32_t start, end;  // then selected
+        std::vector<std::uint16_t> codes;
+    };
+    const Case cases[] = {
+        {"a text that fits", u"one\ntwo", 0, -1, {}},
+        {"a taller text: down and back", u"1\n2\n3\n4\n5\n6", 0, 0, {EN_VSCROLL, EN_VSCROLL}},
+        {"a selection out of view", u"1\n2\n3\n4\n5\n6", 0, -1, {EN_VSCROLL, EN_VSCROLL, EN_VSCROLL}},
+        {"the empty text from below", nullptr, 0, 0, {EN_VSCROLL}},
+    };
+    for (const Case& c : cases) {
+        if (c.text == nullptr) {
+            SetText(u"1\n2\n3\n4\n5\n6\n7\n8");
+            Select(-2, -2);  // to the end: the view at the last page
+            g_notifications.clear();
+            EXPECT_EQ(OsSetWindowText(edit, u""), 1);
+        } else {
+            g_notifications.clear();
+            EXPECT_EQ(OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(c.text)), 1);
+        }
+        EXPECT_EQ(host::EditFirstVisibleLine(edit), 0) << c.name;
+        EXPECT_EQ(Select(c.start, c.end), 1) << c.name;  // the real control's answer
+        EXPECT_EQ(Codes(), c.codes) << c.name;
+    }
 }
 
 TEST_F(EditControlTest, TextLengthAndSelectionAreReadInUnits) {

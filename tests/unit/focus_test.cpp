@@ -60,6 +60,21 @@ TEST_F(FocusTest, SetFocusAcrossWindowsAnswersTheFocusThatActivationLeft) {
     EXPECT_EQ(host::FocusWindow(), child);
 }
 
+TEST_F(FocusTest, TheActiveWindowLeavingActivatesTheNewestOtherVisibleOne) {
+    const OsWindow first = TopLevel(u"first");
+    TopLevel(u"hidden", 0);
+    const OsWindow second = TopLevel(u"second");
+    const OsWindow third = TopLevel(u"third");
+    OsDestroyWindow(third);
+    EXPECT_EQ(host::ActiveWindow(), second);
+    EXPECT_EQ(host::FocusWindow(), second);
+    OsShowWindow(second, SW_HIDE);
+    EXPECT_EQ(host::ActiveWindow(), first);
+    EXPECT_EQ(host::FocusWindow(), first);
+    OsDestroyWindow(first);
+    EXPECT_EQ(host::ActiveWindow(), nullptr) << "only a hidden one is left";
+}
+
 TEST_F(FocusTest, DefaultActivationFocusesTheWindowUnlessTheFocusIsInside) {
     const OsWindow window = TopLevel();
     const OsWindow child = Child(window);
