@@ -122,7 +122,8 @@ private:
             case SEND_KEY_DOWN: Line("send edit WM_KEYDOWN " + Key() + " 0"); break;
             case LIMIT_TEXT: {
                 const std::uint64_t limit = NumberOperand(input_, length_) & 0xFFFFFFFFu;
-                Line("send edit EM_LIMITTEXT " + Number(limit == 0 || limit > host::EDIT_TEXT_LIMIT ? host::EDIT_TEXT_LIMIT : limit) + " 0");
+                Line("send edit EM_LIMITTEXT " +
+                     Number(limit == 0 || limit > host::EDIT_TEXT_LIMIT ? host::EDIT_TEXT_LIMIT : limit) + " 0");
                 break;
             }
             case TYPE_CHAR: {
@@ -130,7 +131,9 @@ private:
                 break;
             }
             case PRESS_KEY: Line("key " + Key()); break;
-            case GET_TEXT: Line("send edit WM_GETTEXT " + std::to_string(BufferSizeOperand(input_, length_)) + " buffer"); break;
+            case GET_TEXT:
+                Line("send edit WM_GETTEXT " + std::to_string(BufferSizeOperand(input_, length_)) + " buffer");
+                break;
             case DESTROY_ON_NOTIFICATION:
                 Line("destroy-on " + differential::NotificationName(NotificationOperand(input_)));
                 break;

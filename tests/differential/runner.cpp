@@ -133,8 +133,8 @@ void RegisterClasses() {
 }
 
 OsWindow CreateTopLevel(const char16_t* className, const char16_t* title, bool visible) {
-    return OsCreateWindowEx(0, className, title, visible ? WS_VISIBLE : 0, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, Instance(), nullptr);
+    return OsCreateWindowEx(0, className, title, visible ? WS_VISIBLE : 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, nullptr, 0, Instance(), nullptr);
 }
 
 std::string ShownText(std::u16string_view text) {
@@ -168,7 +168,8 @@ std::string EditState() {
     std::uint32_t start = UNSET_OUT;
     std::uint32_t end = UNSET_OUT;
     OsSendMessage(edit, EM_GETSEL, reinterpret_cast<OsWParam>(&start), reinterpret_cast<OsLParam>(&end));
-    const OsResult first = OsSendMessage(edit, static_cast<std::uint32_t>(*ConstantValue("EM_GETFIRSTVISIBLELINE")), 0, 0);
+    const OsResult first =
+        OsSendMessage(edit, static_cast<std::uint32_t>(*ConstantValue("EM_GETFIRSTVISIBLELINE")), 0, 0);
     const OsResult lines = OsSendMessage(edit, static_cast<std::uint32_t>(*ConstantValue("EM_GETLINECOUNT")), 0, 0);
     return ShownText(ReadText(edit)) + " sel " + std::to_string(start) + "-" + std::to_string(end) + " first " +
            std::to_string(first) + " lines " + std::to_string(lines);
@@ -182,22 +183,38 @@ public:
     std::string Run(std::string* error) {
         error_ = error;
         const std::string& c = step_.command;
-        if (c == "edit") return MakeEdit();
-        if (c == "send" || c == "post") return Message(c == "post");
-        if (c == "append") return Append();
-        if (c == "settext") return std::to_string(OsSetWindowText(Target(0), TextAt(1)));
-        if (c == "key") return Key();
-        if (c == "type") return Type();
-        if (c == "focus") return NameOf(OsSetFocus(TargetOrNone(0)));
-        if (c == "destroy-on") return DestroyOn();
-        if (c == "destroy") return Destroy();
-        if (c == "timer") return std::to_string(OsSetTimer(Target(0), Number(1), static_cast<std::uint32_t>(Number(2))));
-        if (c == "sleep") return Sleep();
-        if (c == "pump") return PumpNow();
-        if (c == "loop") return Loop();
-        if (c == "quit") return Quit();
-        if (c == "window") return MakeWindow();
-        if (c == "find") return NameOf(OsFindWindow(TextOrNull(0), TextOrNull(1)));
+        if (c == "edit")
+            return MakeEdit();
+        if (c == "send" || c == "post")
+            return Message(c == "post");
+        if (c == "append")
+            return Append();
+        if (c == "settext")
+            return std::to_string(OsSetWindowText(Target(0), TextAt(1)));
+        if (c == "key")
+            return Key();
+        if (c == "type")
+            return Type();
+        if (c == "focus")
+            return NameOf(OsSetFocus(TargetOrNone(0)));
+        if (c == "destroy-on")
+            return DestroyOn();
+        if (c == "destroy")
+            return Destroy();
+        if (c == "timer")
+            return std::to_string(OsSetTimer(Target(0), Number(1), static_cast<std::uint32_t>(Number(2))));
+        if (c == "sleep")
+            return Sleep();
+        if (c == "pump")
+            return PumpNow();
+        if (c == "loop")
+            return Loop();
+        if (c == "quit")
+            return Quit();
+        if (c == "window")
+            return MakeWindow();
+        if (c == "find")
+            return NameOf(OsFindWindow(TextOrNull(0), TextOrNull(1)));
         return Fail("unknown command " + c);
     }
 
@@ -247,7 +264,7 @@ private:
     const char16_t* TextOrNull(std::size_t index) {
         const Operand* operand = At(index);
         return operand != nullptr && operand->kind == Operand::Kind::Word && operand->word == "null" ? nullptr
-                                                                                                    : TextAt(index);
+                                                                                                     : TextAt(index);
     }
 
     OsWindow TargetOrNone(std::size_t index) {
@@ -278,7 +295,8 @@ private:
     }
 
     std::string MakeEdit() {
-        g_run.geometry = {static_cast<int>(Number(0)), static_cast<int>(Number(1)), WS_CHILD | WS_VISIBLE | ES_MULTILINE};
+        g_run.geometry = {static_cast<int>(Number(0)), static_cast<int>(Number(1)),
+                          WS_CHILD | WS_VISIBLE | ES_MULTILINE};
         for (std::size_t i = 2; i < step_.operands.size(); ++i) {
             const std::string& word = step_.operands[i].word;
             if (word == "WS_VSCROLL") {
@@ -460,8 +478,8 @@ public:
         std::int32_t height = 0;
         const EditGeometry& geometry = g_run.geometry;
         EditWindowSize(geometry.columns, geometry.rows, geometry.style, &width, &height);
-        g_run.edit = OsCreateWindowEx(0, u"edit", nullptr, geometry.style, 0, 0, width, height, g_run.parent,
-                                      EDIT_ID, Instance(), nullptr);
+        g_run.edit = OsCreateWindowEx(0, u"edit", nullptr, geometry.style, 0, 0, width, height, g_run.parent, EDIT_ID,
+                                      Instance(), nullptr);
         g_run.editDestroyed = false;
         if (g_run.edit == nullptr) {
             return "failed";

@@ -16,27 +16,68 @@ struct Constant {
 
 // The platform's values. Kept here rather than in platform.h: only the scripts name most of them.
 constexpr Constant CONSTANTS[] = {
-    {"WM_SETFOCUS", 0x0007, false},   {"WM_KILLFOCUS", 0x0008, false},     {"WM_SETTEXT", 0x000C, false},
-    {"WM_GETTEXT", 0x000D, false},    {"WM_GETTEXTLENGTH", 0x000E, false}, {"WM_CLOSE", 0x0010, false},
-    {"WM_KEYDOWN", 0x0100, false},    {"WM_KEYUP", 0x0101, false},         {"WM_CHAR", 0x0102, false},
-    {"WM_COMMAND", 0x0111, false},    {"WM_TIMER", 0x0113, false},         {"WM_VSCROLL", 0x0115, false},
-    {"WM_MOUSEWHEEL", 0x020A, false}, {"WM_USER", 0x0400, false},
-    {"EM_GETSEL", 0x00B0, false},     {"EM_SETSEL", 0x00B1, false},        {"EM_SCROLL", 0x00B5, false},
-    {"EM_LINESCROLL", 0x00B6, false}, {"EM_SCROLLCARET", 0x00B7, false},   {"EM_GETLINECOUNT", 0x00BA, false},
-    {"EM_LINEINDEX", 0x00BB, false},  {"EM_LINELENGTH", 0x00C1, false},    {"EM_REPLACESEL", 0x00C2, false},
-    {"EM_LIMITTEXT", 0x00C5, false},  {"EM_LINEFROMCHAR", 0x00C9, false},
-    {"EM_GETFIRSTVISIBLELINE", 0x00CE, false}, {"EM_GETLIMITTEXT", 0x00D5, false},
-    {"VK_BACK", 0x08, false},   {"VK_TAB", 0x09, false},    {"VK_RETURN", 0x0D, false}, {"VK_ESCAPE", 0x1B, false},
-    {"VK_SPACE", 0x20, false},  {"VK_PRIOR", 0x21, false},  {"VK_NEXT", 0x22, false},   {"VK_END", 0x23, false},
-    {"VK_HOME", 0x24, false},   {"VK_LEFT", 0x25, false},   {"VK_UP", 0x26, false},     {"VK_RIGHT", 0x27, false},
-    {"VK_DOWN", 0x28, false},   {"VK_INSERT", 0x2D, false}, {"VK_DELETE", 0x2E, false}, {"VK_F1", 0x70, false},
+    {"WM_SETFOCUS", 0x0007, false},
+    {"WM_KILLFOCUS", 0x0008, false},
+    {"WM_SETTEXT", 0x000C, false},
+    {"WM_GETTEXT", 0x000D, false},
+    {"WM_GETTEXTLENGTH", 0x000E, false},
+    {"WM_CLOSE", 0x0010, false},
+    {"WM_KEYDOWN", 0x0100, false},
+    {"WM_KEYUP", 0x0101, false},
+    {"WM_CHAR", 0x0102, false},
+    {"WM_COMMAND", 0x0111, false},
+    {"WM_TIMER", 0x0113, false},
+    {"WM_VSCROLL", 0x0115, false},
+    {"WM_MOUSEWHEEL", 0x020A, false},
+    {"WM_USER", 0x0400, false},
+    {"EM_GETSEL", 0x00B0, false},
+    {"EM_SETSEL", 0x00B1, false},
+    {"EM_SCROLL", 0x00B5, false},
+    {"EM_LINESCROLL", 0x00B6, false},
+    {"EM_SCROLLCARET", 0x00B7, false},
+    {"EM_GETLINECOUNT", 0x00BA, false},
+    {"EM_LINEINDEX", 0x00BB, false},
+    {"EM_LINELENGTH", 0x00C1, false},
+    {"EM_REPLACESEL", 0x00C2, false},
+    {"EM_LIMITTEXT", 0x00C5, false},
+    {"EM_LINEFROMCHAR", 0x00C9, false},
+    {"EM_GETFIRSTVISIBLELINE", 0x00CE, false},
+    {"EM_GETLIMITTEXT", 0x00D5, false},
+    {"VK_BACK", 0x08, false},
+    {"VK_TAB", 0x09, false},
+    {"VK_RETURN", 0x0D, false},
+    {"VK_ESCAPE", 0x1B, false},
+    {"VK_SPACE", 0x20, false},
+    {"VK_PRIOR", 0x21, false},
+    {"VK_NEXT", 0x22, false},
+    {"VK_END", 0x23, false},
+    {"VK_HOME", 0x24, false},
+    {"VK_LEFT", 0x25, false},
+    {"VK_UP", 0x26, false},
+    {"VK_RIGHT", 0x27, false},
+    {"VK_DOWN", 0x28, false},
+    {"VK_INSERT", 0x2D, false},
+    {"VK_DELETE", 0x2E, false},
+    {"VK_F1", 0x70, false},
     {"VK_F2", 0x71, false},
-    {"SB_LINEUP", 0, false},  {"SB_LINEDOWN", 1, false},       {"SB_PAGEUP", 2, false}, {"SB_PAGEDOWN", 3, false},
-    {"SB_THUMBPOSITION", 4, false}, {"SB_THUMBTRACK", 5, false}, {"SB_TOP", 6, false},    {"SB_BOTTOM", 7, false},
-    {"SB_ENDSCROLL", 8, false}, {"WHEEL_DELTA", 120, false},
-    {"EN_SETFOCUS", 0x0100, true}, {"EN_KILLFOCUS", 0x0200, true}, {"EN_CHANGE", 0x0300, true},
-    {"EN_UPDATE", 0x0400, true},   {"EN_MAXTEXT", 0x0501, true},   {"EN_HSCROLL", 0x0601, true},
-    {"EN_VSCROLL", 0x0602, true},  {"EN_ERRSPACE", 0x0500, true},
+    {"SB_LINEUP", 0, false},
+    {"SB_LINEDOWN", 1, false},
+    {"SB_PAGEUP", 2, false},
+    {"SB_PAGEDOWN", 3, false},
+    {"SB_THUMBPOSITION", 4, false},
+    {"SB_THUMBTRACK", 5, false},
+    {"SB_TOP", 6, false},
+    {"SB_BOTTOM", 7, false},
+    {"SB_ENDSCROLL", 8, false},
+    {"WHEEL_DELTA", 120, false},
+    {"EN_SETFOCUS", 0x0100, true},
+    {"EN_KILLFOCUS", 0x0200, true},
+    {"EN_CHANGE", 0x0300, true},
+    {"EN_UPDATE", 0x0400, true},
+    {"EN_MAXTEXT", 0x0501, true},
+    {"EN_HSCROLL", 0x0601, true},
+    {"EN_VSCROLL", 0x0602, true},
+    {"EN_ERRSPACE", 0x0500, true},
 };
 
 bool ReadNumber(const std::string& word, std::int64_t* value) {
@@ -90,9 +131,12 @@ bool ReadNumber(const std::string& word, std::int64_t* value) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -251,7 +295,8 @@ std::string NotificationName(std::uint32_t code) {
 std::string MessageName(std::uint32_t message) {
     for (const Constant& constant : CONSTANTS) {
         const std::string name = constant.name;
-        if (!constant.notification && constant.value == message && (name.starts_with("WM_") || name.starts_with("EM_"))) {
+        if (!constant.notification && constant.value == message &&
+            (name.starts_with("WM_") || name.starts_with("EM_"))) {
             return name;
         }
     }

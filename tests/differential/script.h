@@ -20,9 +20,9 @@ struct Operand {
 };
 
 struct Step {
-    int line;                  // in the script, from 1
-    std::string source;        // the line as written, for the trace
-    std::string command;       // the first word
+    int line;             // in the script, from 1
+    std::string source;   // the line as written, for the trace
+    std::string command;  // the first word
     std::vector<Operand> operands;
 };
 
