@@ -123,6 +123,9 @@ private:
         const std::uint64_t start = NumberOperand(input_, before.text.size());
         const std::uint64_t end = NumberOperand(input_, before.text.size());
         OsSendMessage(g_edit, EM_SETSEL, static_cast<OsWParam>(start), static_cast<OsLParam>(end));
+        if (!host::IsWindow(g_edit)) {
+            return;  // destroyed when told the view followed the caret
+        }
         const State after = Read(g_edit);
         FUZZ_CHECK(after.text == before.text);
         // Positions are the low 32 bits: a start of -1 keeps the caret, unselected; anything else
@@ -154,6 +157,9 @@ private:
         const State after = Read(g_edit);
         const std::size_t kept = before.text.size() - (before.end - before.start);
         const std::size_t room = kept >= limit_ ? 0 : limit_ - kept;
+        if (Refused(before, after, text)) {
+            return;
+        }
         const std::u16string_view head = std::u16string_view(before.text).substr(0, before.start);
         const std::u16string_view tail = std::u16string_view(before.text).substr(before.end);
         const std::u16string_view now = after.text;
@@ -166,20 +172,39 @@ private:
             FUZZ_CHECK(g_notifications.empty());
             return;
         }
-        const bool truncated = text.size() > room;
+        const bool overLimit = text.size() > room || now.size() > limit_;
         FUZZ_CHECK(!g_notifications.empty() && g_notifications.back() == EN_CHANGE);
         FUZZ_CHECK(std::count(g_notifications.begin(), g_notifications.end(), EN_UPDATE) == 1);
-        FUZZ_CHECK((g_notifications.front() == EN_MAXTEXT) == truncated);
+        FUZZ_CHECK((g_notifications.front() == EN_MAXTEXT) == overLimit);
+    }
+
+    // A control that does not scroll by itself refuses an edit that would give it more lines than
+    // rows: the text stays, the caret goes to the selection's start, and the parent is told
+    // EN_MAXTEXT, EN_UPDATE, EN_CHANGE.
+    bool Refused(const State& before, const State& after, std::u16string_view text) const {
+        const bool changing = !text.empty() || before.start != before.end;
+        if ((geometry_.style & ES_AUTOVSCROLL) != 0 || !changing || after.text != before.text ||
+            after.end != before.start || g_notifications.empty() || g_notifications.front() != EN_MAXTEXT) {
+            return false;
+        }
+        FUZZ_CHECK(after.start == after.end);
+        FUZZ_CHECK(g_notifications.back() == EN_CHANGE);
+        return true;
     }
 
     void SetText() {
         std::u16string text;
         const std::unique_ptr<char16_t[]> stored = TextOperand(input_, &text);
         FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(stored.get())) == 1);
+        if (!host::IsWindow(g_edit)) {
+            return;  // destroyed when told the view moved
+        }
         const State after = Read(g_edit);
         FUZZ_CHECK(std::u16string_view(text).starts_with(after.text) && IsWholeCut(text, after.text.size(), CAPACITY));
         FUZZ_CHECK(after.start == 0 && after.end == 0);
-        FUZZ_CHECK(g_notifications.empty());
+        // Nothing changed is told; the view, going to the new text's end and back, may move.
+        FUZZ_CHECK(std::all_of(g_notifications.begin(), g_notifications.end(),
+                               [](std::uint16_t code) { return code == EN_VSCROLL; }));
     }
 
     template <typename Press>
@@ -195,7 +220,8 @@ private:
     void SetLimit(const State& before) {
         const std::uint64_t limit = NumberOperand(input_, before.text.size());
         OsSendMessage(g_edit, EM_LIMITTEXT, static_cast<OsWParam>(limit), 0);
-        limit_ = limit == 0 || limit > CAPACITY ? CAPACITY : static_cast<std::size_t>(limit);
+        const std::uint32_t count = static_cast<std::uint32_t>(limit);  // the message's 32 bits
+        limit_ = count == 0 || count > CAPACITY ? CAPACITY : count;
         FUZZ_CHECK(Read(g_edit).text == before.text);
     }
 
@@ -220,7 +246,7 @@ private:
     void NullText(const State& before) {
         if (NullTextIsSetText(input_)) {
             FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, 0) == 1);
-            FUZZ_CHECK(Read(g_edit).text.empty());
+            FUZZ_CHECK(!host::IsWindow(g_edit) || Read(g_edit).text.empty());
         } else {
             FUZZ_CHECK(OsSendMessage(g_edit, EM_REPLACESEL, 0, 0) == 1);
             if (host::IsWindow(g_edit)) {

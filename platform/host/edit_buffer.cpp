@@ -127,11 +127,12 @@ int EditBuffer::LineOf(std::size_t position) const {
     return static_cast<int>(found - first) - 1;
 }
 
+// A position inside a CR LF (EM_SETSEL may put one there) is shown where the CR is.
 int EditBuffer::ColumnOf(std::size_t position) const {
     std::size_t at = LineStart(LineOf(position));
     int column = 0;
-    while (at < position) {
-        at = CharAfter(at);
+    for (std::size_t next = CharAfter(at); at < position && next <= position; next = CharAfter(at)) {
+        at = next;
         ++column;
     }
     return column;
