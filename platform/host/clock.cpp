@@ -6,16 +6,13 @@
 #include "platform/host/window_system.h"
 
 namespace host {
-namespace {
 
-Millis MonotonicNow() {
+Millis MonotonicMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
-
-Millis Now() { return detail::State().virtualClock ? detail::State().virtualNow : MonotonicNow(); }
+Millis Now() { return detail::State().virtualClock ? detail::State().virtualNow : MonotonicMillis(); }
 
 void UseVirtualClock(Millis start) {
     detail::State().virtualClock = true;

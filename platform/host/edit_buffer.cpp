@@ -138,6 +138,31 @@ int EditBuffer::ColumnOf(std::size_t position) const {
     return column;
 }
 
+void EditBuffer::MovePageUp() {
+    const int line = LineOf(caret_);
+    PlaceCaret(PositionAtColumn(std::max(0, line - PageLines()), ColumnOf(caret_)));
+}
+
+void EditBuffer::MovePageDown() {
+    const int line = LineOf(caret_);
+    PlaceCaret(PositionAtColumn(std::min(lineCount_ - 1, line + PageLines()), ColumnOf(caret_)));
+}
+
+int EditBuffer::ScrollBy(int lines, bool toLastPage) {
+    const int lastFirst = toLastPage ? std::max(0, lineCount_ - rows_) : lineCount_ - 1;
+    const int before = firstVisible_;
+    // A view already past the bound (a program scrolled it there) is not pulled back by a scroll down.
+    const long long wanted = static_cast<long long>(before) + lines;  // a program's count may be any int
+    firstVisible_ = static_cast<int>(std::clamp<long long>(wanted, 0, std::max(before, lastFirst)));
+    return firstVisible_ - before;
+}
+
+int EditBuffer::ScrollTo(int line) {
+    const int before = firstVisible_;
+    firstVisible_ = std::clamp(line, 0, std::max(0, lineCount_ - rows_));
+    return firstVisible_ - before;
+}
+
 bool EditBuffer::KeepCaretInView() {
     const int before = firstVisible_;
     firstVisible_ = FirstLineShowing(LineOf(caret_), firstVisible_);

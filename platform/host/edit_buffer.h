@@ -76,6 +76,10 @@ public:
     void MoveDown();
     void MoveHome();
     void MoveEnd();
+    // Page Up and Page Down: the caret a page of lines up or down, keeping its column where the
+    // line is long enough, stopping at the first or last line.
+    void MovePageUp();
+    void MovePageDown();
 
     // ---- Wrapped lines ----
     // Width in cells (at least 1) and rows in view (at least 1). A new width re-wraps the text.
@@ -97,6 +101,15 @@ public:
     // The first line shown once the view, starting at `first`, has scrolled the least that brings
     // `line` into it.
     int FirstLineShowing(int line, int first) const;
+    // A page is the rows in view.
+    int PageLines() const { return rows_; }
+    // The view's first line moved by `lines` (negative: up), the caret left where it is. Scrolling
+    // stops at the top, and at the bottom either where the last page is full (`toLastPage`, as
+    // the scroll bar and the wheel scroll) or where the last line is at the top (as a program's
+    // line scroll may). Returns the lines it moved.
+    int ScrollBy(int lines, bool toLastPage);
+    // The view's first line set to `line`, between the top and where the last page is full.
+    int ScrollTo(int line);
 
 private:
     struct LineSpan {

@@ -103,9 +103,80 @@ void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
     }
 }
 
+// After the view moved at the user's hand (scroll bar, wheel, page keys): a repaint, and the
+// parent told, before the screen shows it.
+void UserScrolled(OsWindow window, bool moved) {
+    if (moved) {
+        RequestRepaint();
+        detail::NotifyParent(window, EN_VSCROLL);
+    }
+}
+
+// The lines that a scroll bar action moves the view by, as EM_SCROLL and WM_VSCROLL take it;
+// false for any other action. A page is the rows in view.
+bool LinesOfAction(const EditBuffer& buffer, std::uint32_t action, int* lines) {
+    switch (action) {
+        case SB_LINEUP: *lines = -1; return true;
+        case SB_LINEDOWN: *lines = 1; return true;
+        case SB_PAGEUP: *lines = -buffer.PageLines(); return true;
+        case SB_PAGEDOWN: *lines = buffer.PageLines(); return true;
+        default: return false;
+    }
+}
+
+// EM_SCROLL: TRUE in the high word and the lines scrolled in the low word, FALSE for an action
+// it does not take. Not a user action: the parent is not told.
+OsResult ScrollMessage(EditBuffer& buffer, std::uint32_t action) {
+    int lines = 0;
+    if (!LinesOfAction(buffer, action, &lines)) {
+        return 0;
+    }
+    const int moved = buffer.ScrollBy(lines, true);
+    if (moved != 0) {
+        RequestRepaint();
+    }
+    return static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(moved), 1));
+}
+
+// WM_VSCROLL from the control's scroll bar: the line and page actions as EM_SCROLL, the top and
+// the bottom, and the thumb's position (the high word) as a first line.
+void ScrollBarAction(OsWindow window, EditBuffer& buffer, OsWParam wParam) {
+    const std::uint32_t action = LowWord(wParam);
+    int lines = 0;
+    int moved = 0;
+    if (LinesOfAction(buffer, action, &lines)) {
+        moved = buffer.ScrollBy(lines, true);
+    } else if (action == SB_TOP) {
+        moved = buffer.ScrollTo(0);
+    } else if (action == SB_BOTTOM) {
+        moved = buffer.ScrollTo(buffer.LineCount());
+    } else if (action == SB_THUMBPOSITION || action == SB_THUMBTRACK) {
+        moved = buffer.ScrollTo(HighWord(wParam));
+    }
+    UserScrolled(window, moved != 0);
+}
+
+// WM_MOUSEWHEEL: WHEEL_SCROLL_LINES per notch, away from the user scrolling up.
+void Wheel(OsWindow window, EditBuffer& buffer, OsWParam wParam) {
+    const int delta = static_cast<std::int16_t>(HighWord(wParam));
+    UserScrolled(window, buffer.ScrollBy(-delta * WHEEL_SCROLL_LINES / WHEEL_DELTA, true) != 0);
+}
+
+// Page Up and Page Down scroll the view a page and take the caret a page along with it.
+void PressPageKey(OsWindow window, EditBuffer& buffer, bool up) {
+    const int before = buffer.FirstVisibleLine();
+    buffer.ScrollBy(up ? -buffer.PageLines() : buffer.PageLines(), true);
+    up ? buffer.MovePageUp() : buffer.MovePageDown();
+    buffer.KeepCaretInView();
+    RequestRepaint();
+    UserScrolled(window, buffer.FirstVisibleLine() != before);
+}
+
 // Caret keys move the view with the caret whatever the style, as the user expects to see it.
 void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     switch (virtualKey) {
+        case VK_PRIOR: PressPageKey(window, buffer, true); return;
+        case VK_NEXT: PressPageKey(window, buffer, false); return;
         case VK_LEFT: buffer.MoveLeft(); break;
         case VK_RIGHT: buffer.MoveRight(); break;
         case VK_UP: buffer.MoveUp(); break;
@@ -213,6 +284,23 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
         case WM_KEYDOWN:
             PressKey(window, *buffer, static_cast<std::uint32_t>(wParam));
             return 1;
+        case EM_SCROLL:
+            return ScrollMessage(*buffer, static_cast<std::uint32_t>(wParam));
+        case EM_LINESCROLL:  // only vertically: the lines are wrapped, nothing lies to the side
+            if (buffer->ScrollBy(static_cast<std::int32_t>(lParam), false) != 0) {
+                RequestRepaint();
+            }
+            return 1;
+        case WM_VSCROLL:
+            ScrollBarAction(window, *buffer, wParam);
+            return 0;
+        case WM_MOUSEWHEEL:
+            Wheel(window, *buffer, wParam);
+            return 0;
+        case EM_GETFIRSTVISIBLELINE:
+            return buffer->FirstVisibleLine();
+        case EM_GETLINECOUNT:
+            return buffer->LineCount();
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             RequestRepaint();

@@ -8,7 +8,31 @@
 
 #include "platform/platform.h"
 
+// Scrolling the control, with the platform's names and values; the terminal and the tests send
+// these, the application does not.
+inline constexpr std::uint32_t WM_VSCROLL = 0x0115;
+inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr std::uint32_t EM_SCROLL = 0x00B5;
+inline constexpr std::uint32_t EM_LINESCROLL = 0x00B6;
+inline constexpr std::uint32_t EM_GETLINECOUNT = 0x00BA;
+inline constexpr std::uint32_t EM_GETFIRSTVISIBLELINE = 0x00CE;
+inline constexpr std::uint32_t SB_LINEUP = 0;
+inline constexpr std::uint32_t SB_LINEDOWN = 1;
+inline constexpr std::uint32_t SB_PAGEUP = 2;
+inline constexpr std::uint32_t SB_PAGEDOWN = 3;
+inline constexpr std::uint32_t SB_THUMBPOSITION = 4;
+inline constexpr std::uint32_t SB_THUMBTRACK = 5;
+inline constexpr std::uint32_t SB_TOP = 6;
+inline constexpr std::uint32_t SB_BOTTOM = 7;
+inline constexpr std::uint32_t SB_ENDSCROLL = 8;
+inline constexpr std::uint32_t VK_PRIOR = 0x21;
+inline constexpr std::uint32_t VK_NEXT = 0x22;
+inline constexpr int WHEEL_DELTA = 120;
+
 namespace host {
+
+// Lines the wheel scrolls per notch (WHEEL_DELTA): the platform's default setting.
+inline constexpr int WHEEL_SCROLL_LINES = 3;
 
 // The real control's default text limit, in 16-bit units.
 inline constexpr std::size_t EDIT_TEXT_LIMIT = 30000;

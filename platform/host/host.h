@@ -24,6 +24,9 @@ void UseVirtualClock(Millis start = 0);
 void UseRealClock();
 bool IsVirtualClock();
 void AdvanceClock(Millis by);  // virtual clock only
+// Milliseconds on the monotonic clock, whichever clock the window system follows: for waits on
+// real descriptors.
+Millis MonotonicMillis();
 
 // ---- Waiting (message_loop.cpp) ----
 // OsGetMessage calls the idle wait when no posted message is waiting and no timer is due, with the
@@ -149,6 +152,8 @@ std::string PowerSupplyDir();
 // A fixed power status instead of the folder, for tests that need readings the folder cannot give
 // (103 percent, say); nullptr goes back to the folder.
 void SetPowerStatusOverride(const OsPowerStatus* status);
+// The status that the last OsGetSystemPowerStatusEx gave, without reading again; false before any.
+bool LastPowerStatus(OsPowerStatus* status);
 
 // Back to a fresh process (window_system.cpp): no windows, classes (but the system's "edit"),
 // timers, posted messages, focus, message boxes, injected failures or hooks; the real clock.

@@ -137,6 +137,8 @@ const std::string& SettingDir() {
 std::string g_testDir;  // empty: the setting holds
 bool g_overridden = false;
 OsPowerStatus g_override{};
+OsPowerStatus g_last{};  // what the last request gave, for the screen's note
+bool g_hasLast = false;
 
 const std::string& CurrentDir() { return g_testDir.empty() ? SettingDir() : g_testDir; }
 
@@ -211,6 +213,7 @@ OsPowerStatus ReadPowerSupply(const char* dir) {
 void ResetPowerStatus() {
     g_testDir.clear();
     g_overridden = false;
+    g_hasLast = false;
 }
 
 }  // namespace host::detail
@@ -228,6 +231,13 @@ void SetPowerStatusOverride(const OsPowerStatus* status) {
     }
 }
 
+bool LastPowerStatus(OsPowerStatus* status) {
+    if (detail::g_hasLast) {
+        *status = detail::g_last;
+    }
+    return detail::g_hasLast;
+}
+
 }  // namespace host
 
 int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request reads afresh*/) {
@@ -236,5 +246,7 @@ int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request
     }
     *status = host::detail::g_overridden ? host::detail::g_override
                                          : host::detail::ReadPowerSupply(host::detail::CurrentDir().c_str());
+    host::detail::g_last = *status;
+    host::detail::g_hasLast = true;
     return 1;
 }

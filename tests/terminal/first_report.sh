@@ -6,7 +6,7 @@ battery 80 Discharging 0
 start battery
 expect_view battery "$FIRST_REPORT_ON_BATTERY_80"
 screen=$(screen_of battery)
-[ "$(head -1 <<<"$screen")" = " Tollwick 0.7" ] || fail "title line: $(head -1 <<<"$screen")"
+[[ "$(head -1 <<<"$screen")" =~ ^\ Tollwick\ 0.7\ +Ctrl-C\ quits$ ]] || fail "title line: $(head -1 <<<"$screen")"
 bar=$(tail -1 <<<"$screen")
 [[ "$bar" =~ ^\ Refresh\ F1/F5\ +F2/F6$ ]] || fail "soft-key bar: '$bar'"
 keys battery C-c

@@ -44,13 +44,15 @@ no_battery() {
     "$POWER_SUPPLY_TREE" "$POWER" none
 }
 
-# start NAME [VAR=value...]: runs Tollwick in a new tmux window NAME. When it ends, its exit code
-# goes to $WORK/NAME.exit and the terminal's modes to $WORK/NAME.stty; the pane then stays.
+# start NAME [VAR=value...]: runs Tollwick in a new tmux window NAME, after $BEFORE_START (a
+# command) when that is set. The terminal's modes before go to $WORK/NAME.stty-before; when it
+# ends, its exit code goes to $WORK/NAME.exit and the modes to $WORK/NAME.stty; the pane then stays.
 start() {
     local name=$1
     shift
     local command
-    command="ulimit -c 0; env TOLLWICK_POWER_SUPPLY_DIR='$POWER' TOLLWICK_RUNTIME_DIR='$RUNTIME' $* '$TOLLWICK' 2>'$WORK/$name.stderr';"
+    command="ulimit -c 0; stty -a >'$WORK/$name.stty-before' 2>&1; ${BEFORE_START:-}"
+    command+=" env TOLLWICK_POWER_SUPPLY_DIR='$POWER' TOLLWICK_RUNTIME_DIR='$RUNTIME' $* '$TOLLWICK' 2>'$WORK/$name.stderr';"
     command+=" echo \$? >'$WORK/$name.exit.tmp'; stty -a >'$WORK/$name.stty' 2>&1;"
     command+=" mv '$WORK/$name.exit.tmp' '$WORK/$name.exit'; exec sleep 600"
     if tmux -L "$TMUX_SERVER" has-session 2>/dev/null; then
@@ -127,12 +129,16 @@ expect_exit() {
     code=$(cat "$WORK/$1.exit")
     [ "$code" = "$2" ] || fail "window $1's Tollwick ended with $code, not $2; stderr: $(cat "$WORK/$1.stderr")"
 }
-# The terminal is back as it was: line editing and echo on, the normal screen, the cursor shown.
+# The terminal is back as it was: the same modes as before the start (line editing, echo, flow
+# control), the normal screen, the cursor shown, no keypad or mouse mode.
 expect_restored() {
+    diff "$WORK/$1.stty-before" "$WORK/$1.stty" >/dev/null ||
+        fail "window $1 was left with other modes: $(diff "$WORK/$1.stty-before" "$WORK/$1.stty")"
     grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" || fail "window $1 was left without line editing: $(cat "$WORK/$1.stty")"
-    grep -qE '(^| )echo( |$)' "$WORK/$1.stty" || fail "window $1 was left without echo"
     [ "$(pane_value "$1" '#{alternate_on}')" = 0 ] || fail "window $1 was left on the alternate screen"
     [ "$(pane_value "$1" '#{cursor_flag}')" = 1 ] || fail "window $1 was left with the cursor hidden"
+    [ "$(pane_value "$1" '#{keypad_cursor_flag}')" = 0 ] || fail "window $1 was left in keypad mode"
+    [ "$(pane_value "$1" '#{mouse_any_flag}')" = 0 ] || fail "window $1 was left reporting the mouse"
 }
 
 # The report a first reading gives, on battery at 80 percent and on charge at 50 percent.

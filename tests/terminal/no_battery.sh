@@ -5,7 +5,7 @@
 no_battery
 start main TOLLWICK_MINUTE_MS=100
 expect_text main "no battery found"
-[[ "$(screen_of main | head -1)" =~ ^\ Tollwick\ 0.7\ +no\ battery\ found$ ]] || fail "title line"
+[[ "$(screen_of main | head -1)" =~ ^\ Tollwick\ 0.7\ +no\ battery\ found\ \ Ctrl-C\ quits$ ]] || fail "title line"
 sleep 0.3  # a few minutes pass: still nothing to report
 [ -z "$(view_of main)" ] || fail "a report without a battery: $(view_of main)"
 

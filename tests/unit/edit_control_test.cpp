@@ -343,4 +343,90 @@ TEST_F(EditControlTest, TypedCharactersAnswerOne) {
     EXPECT_EQ(OsSendMessage(edit, WM_CHAR, 0x1B, 0), 1);  // ignored, but answered the same
 }
 
+// Twelve one-digit lines in a view of five rows.
+class EditScrollTest : public EditControlTest {
+protected:
+    void SetUp() override {
+        EditControlTest::SetUp();
+        SetText(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12");
+        g_notifications.clear();
+    }
+    int FirstLine() const { return static_cast<int>(OsSendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+    int CaretLine() const {
+        int line = 0;
+        host::EditCaret(edit, &line, nullptr);
+        return line;
+    }
+};
+
+TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
+    EXPECT_EQ(OsSendMessage(edit, EM_GETLINECOUNT, 0, 0), 12);
+    const auto scrolled = [](int lines) { return static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(lines), 1)); };
+    struct Step {
+        std::uint32_t message;
+        OsWParam wParam;
+        OsLParam lParam;
+        OsResult result;
+        int firstLine;
+    } steps[] = {
+        {EM_SCROLL, SB_LINEDOWN, 0, scrolled(1), 1},
+        {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(5), 6},
+        {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(1), 7},  // no further than a full last page
+        {EM_SCROLL, SB_LINEDOWN, 0, scrolled(0), 7},
+        {EM_SCROLL, SB_PAGEUP, 0, scrolled(-5), 2},
+        {EM_SCROLL, SB_TOP, 0, 0, 2},  // not an action EM_SCROLL takes
+        {WM_VSCROLL, SB_BOTTOM, 0, 0, 7},
+        {WM_VSCROLL, SB_TOP, 0, 0, 0},
+        {WM_VSCROLL, SB_LINEUP, 0, 0, 0},
+        {WM_VSCROLL, MakeWParam(SB_THUMBPOSITION, 4), 0, 0, 4},
+        {WM_VSCROLL, MakeWParam(SB_THUMBTRACK, 99), 0, 0, 7},
+        {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 7},
+        {EM_LINESCROLL, 0, 100, 1, 11},  // a program may scroll the last line to the top
+        {EM_LINESCROLL, 0, -100, 1, 0},
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA)), 0, 0, 3},
+        {WM_MOUSEWHEEL, MakeWParam(0, 2 * WHEEL_DELTA), 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(OsSendMessage(edit, step.message, step.wParam, step.lParam), step.result)
+            << std::hex << step.message << " " << step.wParam;
+        EXPECT_EQ(FirstLine(), step.firstLine) << std::hex << step.message << " " << step.wParam;
+        EXPECT_EQ(CaretLine(), 0) << "scrolling never moves the caret";
+    }
+}
+
+TEST_F(EditScrollTest, OnlyTheUsersScrollingIsReportedAndOnlyWhenTheViewMoves) {
+    OsSendMessage(edit, EM_SCROLL, SB_PAGEDOWN, 0);
+    OsSendMessage(edit, EM_LINESCROLL, 0, 1);
+    EXPECT_EQ(Codes(), std::vector<std::uint16_t>{});
+    OsSendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    OsSendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);  // at the bottom already: nothing moves
+    OsSendMessage(edit, WM_MOUSEWHEEL, MakeWParam(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_VSCROLL}));
+}
+
+TEST_F(EditScrollTest, PageKeysScrollAPageAndTakeTheCaretAlong) {
+    Select(0, -1);
+    OsSendMessage(edit, WM_KEYDOWN, VK_END, 0);  // the caret to the end, the view with it
+    ASSERT_EQ(FirstLine(), 7);
+    struct Step {
+        std::uint32_t key;
+        int firstLine, caretLine;
+    } steps[] = {
+        {VK_PRIOR, 2, 6}, {VK_PRIOR, 0, 1}, {VK_PRIOR, 0, 0}, {VK_NEXT, 5, 5}, {VK_NEXT, 7, 10}, {VK_NEXT, 7, 11},
+    };
+    for (const Step& step : steps) {
+        OsSendMessage(edit, WM_KEYDOWN, step.key, 0);
+        EXPECT_EQ(FirstLine(), step.firstLine) << step.key;
+        EXPECT_EQ(CaretLine(), step.caretLine) << step.key;
+    }
+}
+
+TEST_F(EditScrollTest, TheNextReportStillScrollsToItsEnd) {
+    OsSendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+    const std::int32_t end = OsGetWindowTextLength(edit);
+    Select(end, end);
+    Replace(u"\n13");
+    EXPECT_EQ(FirstLine(), 8);
+}
+
 }  // namespace

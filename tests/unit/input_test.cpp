@@ -2,6 +2,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "platform/host/edit_control.h"
 #include "platform/host/terminal/input.h"
 #include "resources/resources.h"
 #include "tests/unit/host_fixture.h"
@@ -47,6 +48,8 @@ TEST(InputTest, KeysMapToSoftKeysCaretKeysAndCharacters) {
         {false, 0x85, Kind::None, 0},
         {false, 0xD800, Kind::None, 0},
         {false, 0x110000, Kind::None, 0},
+        {true, KEY_PPAGE, Kind::Key, VK_PRIOR},
+        {true, KEY_NPAGE, Kind::Key, VK_NEXT},
     };
     for (const Case& c : cases) {
         const InputAction action = terminal::MapKey(c.isKeyCode, c.key);
@@ -105,6 +108,39 @@ TEST_F(InputDeliveryTest, SoftKeysAndClicksOnTheirLabelsSendTheirCommands) {
     terminal::Deliver({Kind::Click, 0, 9, 20}, grid_);  // between the keys
     terminal::Deliver({Kind::Click, 0, 4, 3}, grid_);   // in the view
     EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{CMD_REFRESH, CMD_SPARE_KEY, CMD_REFRESH, CMD_SPARE_KEY}));
+}
+
+TEST_F(InputDeliveryTest, TheWheelAndClicksOnTheScrollBarScrollTheView) {
+    const OsWindow view = Child(window_);
+    terminal::ScreenModel model;
+    model.view = {true, 0, 1, 20, 6, true, {}, 10, 20};  // rows 1 to 6, the bar in column 19
+    const terminal::Grid grid = terminal::ComposeScreen(model, 40, 10);
+    OsSetFocus(view);
+    Log().clear();
+    for (int row = 1; row <= 6; ++row) {
+        terminal::Deliver({Kind::Click, 0, row, 19}, grid, view);
+    }
+    terminal::Deliver({Kind::Click, 0, 3, 18}, grid, view);  // beside the bar: nothing
+    terminal::Deliver({Kind::Wheel, terminal::WHEEL_UP, 2, 5}, grid, view);
+    terminal::Deliver({Kind::Wheel, terminal::WHEEL_DOWN, 2, 5}, grid, view);
+    host::PumpPending();
+    std::vector<std::pair<std::uint32_t, OsWParam>> got;
+    for (const LoggedMessage& logged : Log()) {
+        if (logged.window == view && (logged.message == WM_VSCROLL || logged.message == WM_MOUSEWHEEL)) {
+            got.emplace_back(logged.message, logged.wParam);
+        }
+    }
+    // Rows 2 to 5 are the track; 10 of the 14 lines there are to scroll put the thumb on row 4.
+    const std::vector<std::pair<std::uint32_t, OsWParam>> expected = {
+        {WM_VSCROLL, SB_LINEUP},
+        {WM_VSCROLL, SB_PAGEUP},
+        {WM_VSCROLL, SB_PAGEUP},
+        {WM_VSCROLL, SB_PAGEDOWN},
+        {WM_VSCROLL, SB_LINEDOWN},
+        {WM_MOUSEWHEEL, MakeWParam(0, WHEEL_DELTA)},
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA))},
+    };
+    EXPECT_EQ(got, expected) << "the thumb itself does nothing";
 }
 
 TEST_F(InputDeliveryTest, TypedCharactersReachTheFocusWindow) {

@@ -1,6 +1,8 @@
 // One copy per user: the request between two copies, with the peers that must not be answered.
 #include "platform/host/terminal/rendezvous.h"
 
+#include "platform/host/host.h"
+
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -57,12 +59,12 @@ protected:
     // Runs the listener's side until `done` holds or a little time has passed.
     template <typename Done>
     static void Serve(Rendezvous& listener, Done done, int forMs = 2000) {
-        const std::int64_t end = terminal::MonotonicMillis() + forMs;
-        while (!done() && terminal::MonotonicMillis() < end) {
+        const std::int64_t end = host::MonotonicMillis() + forMs;
+        while (!done() && host::MonotonicMillis() < end) {
             std::vector<pollfd> fds;
             listener.AddPollFds(&fds);
             poll(fds.data(), fds.size(), 20);
-            listener.Serve(fds, terminal::MonotonicMillis());
+            listener.Serve(fds, host::MonotonicMillis());
         }
     }
 
@@ -103,6 +105,39 @@ TEST_F(RendezvousTest, SecondCopyFindsTheFirstAndActivatesIt) {
 
     first.StopListening();
     EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+}
+
+TEST_F(RendezvousTest, ASocketDeletedUnderTheListenerIsMadeAgain) {
+    Rendezvous first(dir_), second(dir_);
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+    ASSERT_TRUE(first.Listen(CLASS, TITLE));
+    ASSERT_EQ(unlink(SocketPath().c_str()), 0);
+    Serve(first, [&] { return std::filesystem::exists(SocketPath()); });
+    ASSERT_TRUE(std::filesystem::exists(SocketPath()));
+
+    bool answered = false;
+    std::thread secondStart([&] { answered = second.ReachPeer(CLASS, TITLE, 2000) && second.ActivatePeer(2000); });
+    Serve(first, [&] { return activations > 0; });
+    secondStart.join();
+    EXPECT_TRUE(answered);
+    first.StopListening();
+    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+}
+
+TEST_F(RendezvousTest, ReachingWaitsForAHolderThatIsAboutToListenAndRemovesNothing) {
+    Rendezvous late(dir_), second(dir_);
+    EXPECT_FALSE(second.ReachPeer(CLASS, TITLE, 30)) << "nobody comes";
+    LeaveStaleSocket();
+    EXPECT_FALSE(second.ReachPeer(CLASS, TITLE, 30));
+    EXPECT_TRUE(std::filesystem::exists(SocketPath())) << "only the claim's holder clears the way";
+
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        late.Listen(CLASS, TITLE);
+    });
+    EXPECT_TRUE(second.ReachPeer(CLASS, TITLE, 2000));
+    holder.join();
 }
 
 TEST_F(RendezvousTest, ASignalWhileTheSecondCopyWaitsIsNotTakenForNoAnswer) {

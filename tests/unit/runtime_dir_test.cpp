@@ -1,5 +1,5 @@
-// The runtime folder where the copies meet: its checks, the default that follows the settings, and
-// the socket's name in it.
+// The runtime folder where the copies meet: its checks, the default that follows the settings (in
+// the user's home unless a setting names another), and the socket's name in it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,27 +67,48 @@ TEST_F(RuntimeDirTest, RefusesAFolderOfAnotherUser) {
     EXPECT_NE(terminal::PrepareRuntimeDir(foreign).find("belongs to user 65534"), std::string::npos);
 }
 
-TEST_F(RuntimeDirTest, DefaultFolderFollowsTheSettings) {
-    const char* saved[3] = {std::getenv("TOLLWICK_RUNTIME_DIR"), std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR")};
-    const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
-    setenv("TOLLWICK_RUNTIME_DIR", "/a", 1);
-    setenv("XDG_RUNTIME_DIR", "/b", 1);
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/a");
-    setenv("TOLLWICK_RUNTIME_DIR", "", 1);
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/b");
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", "/scratch", 1);
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/scratch/tollwick-" + std::to_string(geteuid()));
-    unsetenv("TMPDIR");
-    EXPECT_EQ(terminal::DefaultRuntimeDir(), "/tmp/tollwick-" + std::to_string(geteuid()));
-    const char* names[3] = {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR", "TMPDIR"};
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i] != nullptr) {
-            setenv(names[i], keep[i].c_str(), 1);
-        } else {
-            unsetenv(names[i]);
-        }
+TEST_F(RuntimeDirTest, DefaultFolderFollowsTheSettingsAndStaysInTheHomeFolder) {
+    const char* names[] = {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"};
+    std::string keep[4];
+    bool had[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        keep[i] = had[i] ? value : "";
     }
+    struct Case {
+        const char* values[4];
+        const char* dir;
+        const char* origin;
+    } cases[] = {
+        {{"/a", "/b", "/c", "/home/u"}, "/a", "TOLLWICK_RUNTIME_DIR"},
+        {{"", "/b", "/c", "/home/u"}, "/b", "XDG_RUNTIME_DIR"},
+        {{nullptr, nullptr, "/c", "/home/u"}, "/c/tollwick", "XDG_STATE_HOME"},
+        {{nullptr, nullptr, "relative", "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
+        {{nullptr, nullptr, nullptr, "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            c.values[i] != nullptr ? setenv(names[i], c.values[i], 1) : unsetenv(names[i]);
+        }
+        const terminal::RuntimeDirChoice choice = terminal::ChooseRuntimeDir();
+        EXPECT_EQ(choice.dir, c.dir);
+        EXPECT_EQ(choice.origin, c.origin);
+    }
+    for (int i = 0; i < 4; ++i) {
+        had[i] ? setenv(names[i], keep[i].c_str(), 1) : unsetenv(names[i]);
+    }
+}
+
+TEST_F(RuntimeDirTest, TheDefaultFolderAndItsParentsAreMadePrivateAndTheRefusalNamesTheOrigin) {
+    const std::string deep = base_ + "/home/.local/state/tollwick";
+    ASSERT_EQ(terminal::PrepareRuntimeDir(deep, "XDG_STATE_HOME"), "");
+    struct stat info;
+    ASSERT_EQ(stat((base_ + "/home/.local").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(chmod(deep.c_str(), 0755), 0);
+    const std::string error = terminal::PrepareRuntimeDir(deep, "XDG_STATE_HOME");
+    EXPECT_NE(error.find("(from XDG_STATE_HOME)"), std::string::npos) << error;
 }
 
 TEST(RuntimeDirName, FoldsCaseLikeFindWindowAndStaysInsideTheFolder) {

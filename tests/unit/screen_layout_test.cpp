@@ -42,9 +42,14 @@ ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 8
 TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                 ", " battery level : 80%         ^", " start level : 3%            :",
-        "                             :", "                             :", "                             :",
-        "                             v", " Refresh F1/F5        F2/F6   ",
+        " Tollwick 0.7    Ctrl-C quits ",
+        " battery level : 80%         ^",
+        " start level : 3%            :",
+        "                             :",
+        "                             :",
+        "                             :",
+        "                             v",
+        " Refresh F1/F5        F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(0, 5).style, terminal::Style::Title);
@@ -69,11 +74,25 @@ TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
     EXPECT_TRUE(narrow.rightKey.Contains(12));
 }
 
-TEST(ScreenLayoutTest, TitleSaysWhenNoBatteryIsFound) {
-    ScreenModel model = MainWindow({});
-    model.noBattery = true;
-    EXPECT_EQ(Row(ComposeScreen(model, 40, 8), 0), " Tollwick 0.7          no battery found ");
-    EXPECT_EQ(Row(ComposeScreen(model, 20, 8), 0), " Tollwick 0.7       ") << "the title goes first";
+TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
+    struct Case {
+        bool noBattery;
+        int columns;
+        const char* row;
+    } cases[] = {
+        {false, 40, " Tollwick 0.7              Ctrl-C quits "},
+        {true, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
+        {true, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
+        {false, 28, " Tollwick 0.7  Ctrl-C quits "},
+        {false, 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
+        {false, 20, " Tollwick 0.7       "},                     // the title goes first
+        {true, 20, " Tollwick 0.7       "},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model = MainWindow({});
+        model.noBattery = c.noBattery;
+        EXPECT_EQ(Row(ComposeScreen(model, c.columns, 8), 0), c.row) << c.columns;
+    }
 }
 
 TEST(ScreenLayoutTest, ScrollBarShowsWhereTheViewIs) {
@@ -172,12 +191,18 @@ TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {
                  u"The soft keys or the report view could not be made. Tollwick will close."};
     const Grid grid = ComposeScreen(model, 40, 12);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                           ", " battery level : 80%         ^          ",
-        " s+- Tollwick cannot start ----------+  ", "  | The soft keys or the report view |  ",
-        "  | could not be made. Tollwick will |  ", "  | close.                           |  ",
-        "  |                                  |  ", "  |              [ OK ]              |  ",
-        "  +----------------------------------+  ", "                                        ",
-        "                                        ", " Refresh F1/F5                  F2/F6   ",
+        " Tollwick 0.7              Ctrl-C quits ",
+        " battery level : 80%         ^          ",
+        " s+- Tollwick cannot start ----------+  ",
+        "  | The soft keys or the report view |  ",
+        "  | could not be made. Tollwick will |  ",
+        "  | close.                           |  ",
+        "  |                                  |  ",
+        "  |              [ OK ]              |  ",
+        "  +----------------------------------+  ",
+        "                                        ",
+        "                                        ",
+        " Refresh F1/F5                  F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(7, 17).style, terminal::Style::Button);

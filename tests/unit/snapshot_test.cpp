@@ -39,7 +39,7 @@ protected:
             const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
             if (grid.rows == 0) {
                 ScreenModel model = terminal::SnapshotWindows(main);
-                model.noBattery = *noBattery = terminal::NoBatteryFound();
+                model.noBattery = *noBattery = terminal::NoBatteryNote();
                 grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
             }
             OsPostMessage(main, WM_CLOSE, 0, 0);
@@ -53,7 +53,7 @@ TEST_F(SnapshotTest, ShowsTheFirstReport) {
     bool noBattery = true;
     const Grid grid = FirstScreen(0, 80, &noBattery);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7                                     ", " battery level : 80%                             ^",
+        " Tollwick 0.7                        Ctrl-C quits ", " battery level : 80%                             ^",
         " start level : 3%                                :", " time running: 0h:0m                             :",
         " time left: 31h:40m                              :", " talk time left: 2h:18m                          :",
         "                                                 :", " this is an estimate on how                      :",
@@ -72,7 +72,7 @@ TEST_F(SnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
     bool noBattery = false;
     const Grid grid = FirstScreen(1, 255, &noBattery);
     EXPECT_TRUE(noBattery);
-    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7                    no battery found ");
+    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7      no battery found  Ctrl-C quits ");
     EXPECT_EQ(Row(grid, 1), "                                                 ^");
 }
 

@@ -10,12 +10,16 @@ been running, and estimates of the standby and talk time left, rewritten once a
 minute and whenever you press Refresh. It fills the terminal it is started in.
 
 Keys:
-  Ctrl-C         quit (so do SIGTERM and closing the terminal)
+  Ctrl-C         quit (so do SIGTERM and closing the terminal); the title line
+                 says "Ctrl-C quits"
   F1 or F5       Refresh, the left soft key: a new report at once
   F2 or F6       the right soft key (it does nothing)
   a click        on a soft-key label presses that key
   typing, Backspace, Delete, the arrows, Home, End
                  edit the report's text (the next report replaces it)
+  Page Up, Page Down, the mouse wheel, the scroll bar's arrows and track
+                 scroll the report
+  Ctrl-Z         stop, with the terminal put back; fg brings Tollwick back
 
 Settings (environment):
   TOLLWICK_MINUTE_MS         how long a minute lasts, in milliseconds (1 to
@@ -23,8 +27,10 @@ Settings (environment):
   TOLLWICK_POWER_SUPPLY_DIR  the power-supply folder read for each report
                              (default /sys/class/power_supply)
   TOLLWICK_RUNTIME_DIR       the folder where the running copy is found
-                             (default $XDG_RUNTIME_DIR; see tollwick(1))
+                             (default $XDG_RUNTIME_DIR, else tollwick in
+                             $XDG_STATE_HOME or ~/.local/state)
   XDG_RUNTIME_DIR            the user's runtime folder
+  XDG_STATE_HOME             the user's state folder
   TERM                       the terminal's type
 
 Exit status:

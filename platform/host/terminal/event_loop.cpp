@@ -1,13 +1,10 @@
 #include "platform/host/terminal/event_loop.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "platform/host/terminal/input.h"
 #include "platform/host/terminal/snapshot.h"
@@ -18,77 +15,57 @@ namespace {
 // Posted to the box's owner to end the nested loop's wait once the box is answered.
 constexpr std::uint32_t WM_NULL = 0x0000;
 
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int signalNumber) {
-    const int savedErrno = errno;
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    if (write(g_signalPipe[1], &byte, 1) < 0) {
-        // the pipe is full: a wake-up is already waiting
-    }
-    errno = savedErrno;
-}
-
 }  // namespace
 
-bool EventLoop::Open(std::string* error) {
-    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-        *error = std::string("cannot make the signal pipe: ") + std::strerror(errno);
-        return false;
-    }
-    struct sigaction action{};
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) {
-        sigaction(signalNumber, &action, nullptr);
-    }
-    signal(SIGPIPE, SIG_IGN);  // a peer that hangs up must not end the program
-    return true;
+EventLoop::EventLoop(Screen& screen, MinuteClock& clock)
+    : screen_(screen),
+      clock_(clock),
+      input_([this] { return static_cast<short>(screen_.Started() && !inputClosed_ ? POLLIN : 0); },
+             [this](short events) { OnInput(events); }) {
+    input_.SetDescriptor(STDIN_FILENO);
+    signals_.onSignal = [this](int signalNumber) { OnSignal(signalNumber); };
+    sources_ = {&signals_, &input_, &screen_.Output()};
 }
 
+bool EventLoop::Open(std::string* error) { return signals_.Open(error); }
+
 void EventLoop::Wait(host::Millis deadline) {
-    clock_.CatchUp(MonotonicMillis());
-    if (host::TakeRepaintRequest() || paintPending_) {
+    clock_.CatchUp(host::MonotonicMillis());
+    if (host::TakeRepaintRequest() || NoBatteryNote() != paintedNote_) {
+        paintPending_ = true;
+    }
+    // An update the terminal has not taken yet holds back the next one, never the loop.
+    if (paintPending_ && !screen_.Output().Pending()) {
         Paint();
     }
     fds_.clear();
-    fds_.push_back({g_signalPipe[0], POLLIN, 0});
-    const bool pollInput = screen_.Started() && !inputClosed_;
-    if (pollInput) {
-        fds_.push_back({STDIN_FILENO, POLLIN, 0});
-    }
-    rendezvous_.AddPollFds(&fds_);
-
-    std::int64_t now = MonotonicMillis();
+    sourceEnds_.clear();
+    std::int64_t now = host::MonotonicMillis();
     std::int64_t timeout = clock_.RealWaitUntil(deadline);
     bool untilTimer = timeout >= 0;
-    if (const std::int64_t peerDeadline = rendezvous_.NextDeadline(); peerDeadline >= 0) {
-        const std::int64_t left = std::max<std::int64_t>(0, peerDeadline - now);
-        if (timeout < 0 || left < timeout) {
-            timeout = left;
-            untilTimer = false;
+    for (const EventSource* source : sources_) {
+        source->AddPollFds(&fds_);
+        sourceEnds_.push_back(fds_.size());
+        if (const std::int64_t due = source->NextDeadline(); due >= 0) {
+            const std::int64_t left = std::max<std::int64_t>(0, due - now);
+            if (timeout < 0 || left < timeout) {
+                timeout = left;
+                untilTimer = false;
+            }
         }
     }
     const int ready = poll(fds_.data(), fds_.size(), static_cast<int>(std::min<std::int64_t>(timeout, INT_MAX)));
 
-    now = MonotonicMillis();
+    now = host::MonotonicMillis();
     clock_.CatchUp(now);
     if (ready == 0 && untilTimer) {
         clock_.Reach(deadline);
     }
-    HandleSignals();
-    if (pollInput && ready > 0) {
-        const short events = fds_[1].revents;
-        if ((events & POLLIN) != 0) {
-            HandleInput();
-        }
-        if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            inputClosed_ = true;  // the terminal is gone: as good as a hang-up
-            RequestClose();
-        }
+    // Sources added while serving (none today) wait for the next round.
+    const std::size_t served = sourceEnds_.size();
+    for (std::size_t index = 0, begin = 0; index < served; begin = sourceEnds_[index++]) {
+        sources_[index]->Serve(std::span<const pollfd>(fds_.data() + begin, sourceEnds_[index] - begin), now);
     }
-    rendezvous_.Serve(fds_, now);
 }
 
 void EventLoop::Paint() {
@@ -97,7 +74,7 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel model = SnapshotWindows(main_);
-    model.noBattery = NoBatteryFound();
+    model.noBattery = paintedNote_ = NoBatteryNote();
     if (boxOpen_) {
         model.box = {true, box_.caption, box_.text};
     }
@@ -105,33 +82,44 @@ void EventLoop::Paint() {
     screen_.Paint(grid_);
 }
 
-void EventLoop::HandleSignals() {
-    unsigned char signals[64];
-    ssize_t count;
-    while ((count = read(g_signalPipe[0], signals, sizeof signals)) > 0) {
-        for (ssize_t i = 0; i < count; ++i) {
-            if (signals[i] == SIGWINCH) {
-                Resize();
-            } else {
-                RequestClose();
-            }
-        }
+void EventLoop::OnSignal(int signalNumber) {
+    switch (signalNumber) {
+        case SIGWINCH: Resize(); break;
+        case SIGTSTP:
+            screen_.Suspend();
+            StopThisProcess();
+            // Back at once: continued, or never stopped (a process group without a shell to
+            // continue it is not stopped by the kernel). A SIGCONT after it changes nothing more.
+            screen_.Resume();
+            paintPending_ = true;
+            break;
+        case SIGCONT:  // after a stop of anyone's making: the shell may have changed the terminal
+            screen_.Resume();
+            paintPending_ = true;
+            break;
+        default: RequestClose(); break;
     }
 }
 
-void EventLoop::HandleInput() {
-    InputAction action;
-    while (NextInput(&action)) {
-        if (action.kind == InputAction::Kind::Resize) {
-            Resize();
-        } else if (boxOpen_) {
-            // The owner is disabled while the box is up: only its button answers.
-            if (action.kind == InputAction::Kind::Key && action.value == VK_RETURN) {
-                CloseBox();
+void EventLoop::OnInput(short events) {
+    if ((events & POLLIN) != 0) {
+        InputAction action;
+        while (NextInput(&action)) {
+            if (action.kind == InputAction::Kind::Resize) {
+                Resize();
+            } else if (boxOpen_) {
+                // The owner is disabled while the box is up: only its button answers.
+                if (action.kind == InputAction::Kind::Key && action.value == VK_RETURN) {
+                    CloseBox();
+                }
+            } else {
+                Deliver(action, grid_, ReportView(main_));
             }
-        } else {
-            Deliver(action, grid_);
         }
+    }
+    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        inputClosed_ = true;  // the terminal is gone: as good as a hang-up
+        RequestClose();
     }
 }
 

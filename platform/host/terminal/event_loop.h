@@ -1,7 +1,8 @@
-// The idle wait of the window system in a terminal: paints what changed, then sleeps in poll()
-// on the terminal, a self-pipe for signals and the rendezvous, until input comes or the next timer
-// falls due; nothing wakes it in between. Also the modal message box, which keeps delivering
-// timers and posted messages while it waits for Return, as the real one does.
+// The idle wait of the window system in a terminal: paints what changed, then sleeps in poll() on
+// every registered event source (signals, the terminal's input and output, the rendezvous) until
+// one of them is ready, a source's deadline comes or the next timer falls due; nothing wakes it in
+// between. Also the modal message box, which keeps delivering timers and posted messages while it
+// waits for Return, as the real one does.
 #pragma once
 
 #include <poll.h>
@@ -10,20 +11,24 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/terminal/event_source.h"
 #include "platform/host/terminal/minute_clock.h"
-#include "platform/host/terminal/rendezvous.h"
 #include "platform/host/terminal/screen.h"
+#include "platform/host/terminal/signal_source.h"
 
 namespace terminal {
 
 class EventLoop {
 public:
-    EventLoop(Screen& screen, Rendezvous& rendezvous, MinuteClock& clock)
-        : screen_(screen), rendezvous_(rendezvous), clock_(clock) {}
+    EventLoop(Screen& screen, MinuteClock& clock);
 
-    // The self-pipe and the handlers: SIGINT, SIGTERM and SIGHUP close the main window, SIGWINCH
-    // redraws. Must come before the screen starts, so that ncurses keeps to its own signals.
+    // The signal handlers: SIGINT, SIGTERM and SIGHUP close the main window, SIGWINCH redraws,
+    // SIGTSTP stops with the terminal put back. Must come before the screen opens, so that
+    // ncurses keeps to its own signals.
     bool Open(std::string* error);
+
+    // Adds a source to wait on; it must outlive the loop's use of it.
+    void AddSource(EventSource& source) { sources_.push_back(&source); }
 
     void SetMainWindow(OsWindow window) { main_ = window; }
     OsWindow MainWindow() const { return main_; }
@@ -39,20 +44,25 @@ public:
 
 private:
     void Paint();
-    void HandleSignals();
-    void HandleInput();
+    void OnSignal(int signalNumber);
+    void OnInput(short events);
     void Resize();
     void RequestClose();
     void CloseBox();
 
     Screen& screen_;
-    Rendezvous& rendezvous_;
     MinuteClock& clock_;
+    SignalSource signals_;
+    DescriptorSource input_;
+    std::vector<EventSource*> sources_;
+    std::vector<pollfd> fds_;
+    std::vector<std::size_t> sourceEnds_;  // where each source's entries end in fds_
+
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
     bool inputClosed_ = false;
-    Grid grid_{0, 0};  // as last painted: where the soft-key labels are
-    std::vector<pollfd> fds_;
+    bool paintedNote_ = false;  // the title note as last painted
+    Grid grid_{0, 0};           // as last painted: where the soft keys and the scroll bar are
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};

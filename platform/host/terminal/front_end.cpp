@@ -2,15 +2,15 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace terminal {
 namespace {
 
-// How long a second start waits for the running copy to answer.
+// How long a second start waits for the running copy to listen, and then to answer.
 constexpr int ACTIVATE_TIMEOUT_MS = 1000;
 
 }  // namespace
@@ -24,23 +24,27 @@ bool FrontEnd::Start(std::string* error) {
         return false;
     }
     std::setlocale(LC_ALL, "");
-    if (!ParseMinuteLength(std::getenv("TOLLWICK_MINUTE_MS"), &minuteMs_, error) ||
-        !Screen::CheckTerminal(error)) {
+    if (!ParseMinuteLength(std::getenv("TOLLWICK_MINUTE_MS"), &minuteMs_, error)) {
         return false;
     }
-    const std::string dir = DefaultRuntimeDir();
-    if (std::string problem = PrepareRuntimeDir(dir); !problem.empty()) {
+    const RuntimeDirChoice runtime = ChooseRuntimeDir();
+    if (std::string problem = PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
         *error = problem;
         return false;
     }
-    screen_ = std::make_unique<Screen>();
-    rendezvous_ = std::make_unique<Rendezvous>(dir);
-    clock_ = std::make_unique<MinuteClock>(minuteMs_);
-    loop_ = std::make_unique<EventLoop>(*screen_, *rendezvous_, *clock_);
-    if (!loop_->Open(error)) {
+    // First of all, so that two starts at once cannot both go on to make a window.
+    if (claim_.Take(runtime.dir, error) == InstanceClaim::Result::Failed) {
         return false;
     }
-    clock_->Start(MonotonicMillis());
+    screen_ = std::make_unique<Screen>();
+    rendezvous_ = std::make_unique<Rendezvous>(runtime.dir);
+    clock_ = std::make_unique<MinuteClock>(minuteMs_);
+    loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
+    if (!loop_->Open(error) || !screen_->Open(error)) {
+        return false;
+    }
+    loop_->AddSource(*rendezvous_);
+    clock_->Start(host::MonotonicMillis());
     int columns = 0, rows = 0;
     Screen::QuerySize(&columns, &rows);
     ShareScreenSize(columns, rows);
@@ -48,17 +52,9 @@ bool FrontEnd::Start(std::string* error) {
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
     rendezvous_->onActivate = [this] { loop_->Activate(); };
-
-    const auto token = reinterpret_cast<OsWindow>(&remoteWindowToken_);
     host::SetRemoteWindows({
-        [this, token](std::u16string_view className, std::u16string_view title) {
-            return rendezvous_->FindPeer(className, title) ? token : nullptr;
-        },
-        [this, token](OsWindow window) {
-            // The smartphone's convention may have set the lowest bit.
-            const auto bare = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
-            return bare == reinterpret_cast<std::uintptr_t>(token) && rendezvous_->ActivatePeer(ACTIVATE_TIMEOUT_MS);
-        },
+        [this](std::u16string_view className, std::u16string_view title) { return FindOtherCopy(className, title); },
+        [this](OsWindow window) { return ActivateOtherCopy(window); },
     });
     host::SetTopLevelObserver({
         [this](OsWindow window, std::u16string_view className, std::u16string_view title) {
@@ -67,6 +63,30 @@ bool FrontEnd::Start(std::string* error) {
         [this](OsWindow window) { WindowDestroyed(window); },
     });
     return true;
+}
+
+// The holder of the claim is the running copy: it listens at once, before its window is made, and
+// finds no other. Any other start has found the running copy, reachable or not.
+OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_view title) {
+    if (claim_.Held()) {
+        // Without a rendezvous this copy still runs; a second start will say it did not answer.
+        rendezvous_->Listen(className, title);
+        return nullptr;
+    }
+    otherCopy_ = OtherCopy::Silent;
+    rendezvous_->ReachPeer(className, title, ACTIVATE_TIMEOUT_MS);
+    return reinterpret_cast<OsWindow>(&remoteWindowToken_);
+}
+
+bool FrontEnd::ActivateOtherCopy(OsWindow window) {
+    // The smartphone's convention may have set the lowest bit.
+    const auto bare = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
+    if (bare != reinterpret_cast<std::uintptr_t>(&remoteWindowToken_)) {
+        return false;
+    }
+    const bool answered = rendezvous_->ActivatePeer(ACTIVATE_TIMEOUT_MS);
+    otherCopy_ = answered ? OtherCopy::Answered : OtherCopy::Silent;
+    return answered;
 }
 
 void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title) {
@@ -79,8 +99,9 @@ void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std
         OsPostMessage(window, WM_CLOSE, 0, 0);
         return;
     }
-    // Without a rendezvous this copy still runs; a second start just will not find it.
-    rendezvous_->Listen(className, title);
+    if (claim_.Held() && !rendezvous_->Listening()) {
+        rendezvous_->Listen(className, title);
+    }
 }
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
@@ -101,6 +122,17 @@ bool FrontEnd::Finish(std::string* error) {
     return lateError_.empty();
 }
 
+std::string FrontEnd::SecondStartNote() const {
+    switch (otherCopy_) {
+        case OtherCopy::Answered: return "Tollwick is already running; it has been brought forward";
+        case OtherCopy::Silent:
+            return "Tollwick is already running but did not answer; if it is stopped, bring it back with fg "
+                   "in its terminal, or end it";
+        case OtherCopy::None: break;
+    }
+    return "";
+}
+
 int RunInTerminal(const std::function<void()>& beforeRun) {
     FrontEnd frontEnd;
     std::string error;
@@ -115,6 +147,9 @@ int RunInTerminal(const std::function<void()>& beforeRun) {
     if (!frontEnd.Finish(&error)) {
         std::fprintf(stderr, "tollwick: %s\n", error.c_str());
         return 1;
+    }
+    if (const std::string note = frontEnd.SecondStartNote(); !note.empty()) {
+        std::fprintf(stderr, "tollwick: %s\n", note.c_str());
     }
     return exitCode;
 }

@@ -1,6 +1,6 @@
 // The host window system in a Linux terminal: checks what must hold before anything shows (a
-// terminal, the settings, the rendezvous folder), then hooks the terminal, the clock, the
-// rendezvous and the message box into the window system.
+// terminal, the settings, the runtime folder), claims the user's instance, then hooks the
+// terminal, the clock, the rendezvous and the message box into the window system.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/host/terminal/event_loop.h"
+#include "platform/host/terminal/instance_claim.h"
+#include "platform/host/terminal/rendezvous.h"
 
 namespace terminal {
 
@@ -22,15 +24,25 @@ public:
     // came up while the program ran (the terminal could not be set up after all).
     bool Finish(std::string* error);
 
+    // After a start that found another copy running: the line that tells the user what became
+    // of it; empty when this copy ran itself.
+    std::string SecondStartNote() const;
+
 private:
+    OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
+    bool ActivateOtherCopy(OsWindow window);
     void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
     void WindowDestroyed(OsWindow window);
+
+    enum class OtherCopy { None, Answered, Silent };
 
     host::Millis minuteMs_ = REAL_MINUTE_MS;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<Rendezvous> rendezvous_;
     std::unique_ptr<MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
+    InstanceClaim claim_;
+    OtherCopy otherCopy_ = OtherCopy::None;
     std::string lateError_;
     alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
 };

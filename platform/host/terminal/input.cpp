@@ -3,6 +3,7 @@
 
 #include <curses.h>
 
+#include "platform/host/edit_control.h"
 #include "platform/host/host.h"
 #include "platform/host/utf16.h"
 
@@ -23,12 +24,41 @@ InputAction MapKeyCode(std::uint32_t key) {
         case KEY_DOWN: return Key(VK_DOWN);
         case KEY_HOME: return Key(VK_HOME);
         case KEY_END: return Key(VK_END);
+        case KEY_PPAGE: return Key(VK_PRIOR);
+        case KEY_NPAGE: return Key(VK_NEXT);
         case KEY_DC: return Key(VK_DELETE);
         case KEY_BACKSPACE: return Key(VK_BACK);
         case KEY_ENTER: return Key(VK_RETURN);
         case KEY_RESIZE: return {InputAction::Kind::Resize, 0, 0, 0};
         default: return {};
     }
+}
+
+// A click on the scroll bar, as the bar tells its window.
+void ClickScrollBar(const Grid& grid, int row, int column, OsWindow view) {
+    std::uint32_t action = 0;
+    switch (HitScrollBar(grid.scrollBar, row, column)) {
+        case ScrollBarPart::LineUp: action = SB_LINEUP; break;
+        case ScrollBarPart::LineDown: action = SB_LINEDOWN; break;
+        case ScrollBarPart::PageUp: action = SB_PAGEUP; break;
+        case ScrollBarPart::PageDown: action = SB_PAGEDOWN; break;
+        case ScrollBarPart::Thumb:  // dragging the thumb is not offered
+        case ScrollBarPart::None: return;
+    }
+    OsSendMessage(view, WM_VSCROLL, action, 0);
+}
+
+// The wheel turns for the window with the focus, as the platform sends it; the position in the
+// low and high words of lParam is the cell the pointer is on.
+void TurnWheel(const InputAction& action, OsWindow view) {
+    const OsWindow target = host::FocusWindow() != nullptr ? host::FocusWindow() : view;
+    if (target == nullptr) {
+        return;
+    }
+    const auto delta = static_cast<std::int16_t>(action.value == WHEEL_UP ? WHEEL_DELTA : -WHEEL_DELTA);
+    const auto position = MakeWParam(static_cast<std::uint16_t>(action.column), static_cast<std::uint16_t>(action.row));
+    OsPostMessage(target, WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(delta)),
+                  static_cast<OsLParam>(position));
 }
 
 }  // namespace
@@ -51,7 +81,7 @@ InputAction MapKey(bool isKeyCode, std::uint32_t key) {
     return {InputAction::Kind::Char, key, 0, 0};
 }
 
-void Deliver(const InputAction& action, const Grid& grid) {
+void Deliver(const InputAction& action, const Grid& grid, OsWindow view) {
     switch (action.kind) {
         case InputAction::Kind::Key: host::PressKey(action.value); break;
         case InputAction::Kind::Char:
@@ -67,8 +97,11 @@ void Deliver(const InputAction& action, const Grid& grid) {
                 host::PressSoftKey(0);
             } else if (action.row == grid.rows - 1 && grid.rightKey.Contains(action.column)) {
                 host::PressSoftKey(1);
+            } else if (view != nullptr) {
+                ClickScrollBar(grid, action.row, action.column, view);
             }
             break;
+        case InputAction::Kind::Wheel: TurnWheel(action, view); break;
         case InputAction::Kind::Resize:
         case InputAction::Kind::None: break;
     }
@@ -83,8 +116,14 @@ bool NextInput(InputAction* action) {
     if (status == KEY_CODE_YES && key == KEY_MOUSE) {
         MEVENT event{};
         *action = {};
-        if (getmouse(&event) == OK && (event.bstate & BUTTON1_PRESSED) != 0) {
-            *action = {InputAction::Kind::Click, 0, event.y, event.x};
+        if (getmouse(&event) == OK) {
+            if ((event.bstate & BUTTON1_PRESSED) != 0) {
+                *action = {InputAction::Kind::Click, 0, event.y, event.x};
+            } else if ((event.bstate & BUTTON4_PRESSED) != 0) {
+                *action = {InputAction::Kind::Wheel, WHEEL_UP, event.y, event.x};
+            } else if ((event.bstate & BUTTON5_PRESSED) != 0) {
+                *action = {InputAction::Kind::Wheel, WHEEL_DOWN, event.y, event.x};
+            }
         }
         return true;
     }

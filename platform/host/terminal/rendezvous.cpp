@@ -1,6 +1,7 @@
 #include "platform/host/terminal/rendezvous.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/host/host.h"
 
 namespace terminal {
 namespace {
@@ -69,12 +71,6 @@ bool PeerIsThisUser(int fd) {
 
 }  // namespace
 
-std::int64_t MonotonicMillis() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
 Rendezvous::Rendezvous(std::string dir) : dir_(std::move(dir)) {}
 
 Rendezvous::~Rendezvous() {
@@ -106,6 +102,30 @@ bool Rendezvous::FindPeer(std::u16string_view className, std::u16string_view tit
     return errno == EAGAIN;  // a copy too busy to take the call is still a running copy
 }
 
+bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs) {
+    if (peerFd_ >= 0) {
+        close(peerFd_);
+        peerFd_ = -1;
+    }
+    constexpr int RETRY_MS = 5;
+    const std::string path = PathFor(className, title);
+    const host::Millis end = host::MonotonicMillis() + timeoutMs;
+    for (;;) {
+        const int fd = ConnectTo(path);
+        if (fd >= 0) {
+            peerFd_ = fd;
+            return true;
+        }
+        // No socket, or one not listening yet: the holder is between its claim and its listen.
+        const bool notYet = errno == ENOENT || errno == ECONNREFUSED || errno == EAGAIN;
+        if (!notYet || host::MonotonicMillis() >= end) {
+            return false;
+        }
+        pollfd none{-1, 0, 0};
+        poll(&none, 0, RETRY_MS);
+    }
+}
+
 bool Rendezvous::ActivatePeer(int timeoutMs) {
     if (peerFd_ < 0) {
         return false;
@@ -115,9 +135,9 @@ bool Rendezvous::ActivatePeer(int timeoutMs) {
     bool answered = false;
     if (SendAll(fd, ACTIVATE_REQUEST) && shutdown(fd, SHUT_WR) == 0) {
         std::string answer;
-        const std::int64_t deadline = MonotonicMillis() + timeoutMs;
+        const std::int64_t deadline = host::MonotonicMillis() + timeoutMs;
         for (;;) {
-            const std::int64_t left = deadline - MonotonicMillis();
+            const std::int64_t left = deadline - host::MonotonicMillis();
             pollfd wait{fd, POLLIN, 0};
             if (left <= 0) {
                 break;
@@ -149,7 +169,14 @@ bool Rendezvous::ActivatePeer(int timeoutMs) {
 
 bool Rendezvous::Listen(std::u16string_view className, std::u16string_view title, std::string* error) {
     StopListening();
-    const std::string path = PathFor(className, title);
+    if (!ListenAt(PathFor(className, title), error)) {
+        return false;
+    }
+    WatchFolder();
+    return true;
+}
+
+bool Rendezvous::ListenAt(const std::string& path, std::string* error) {
     auto fail = [&](int fd, const std::string& why) {
         if (fd >= 0) {
             close(fd);
@@ -190,9 +217,37 @@ bool Rendezvous::Listen(std::u16string_view className, std::u16string_view title
     return true;
 }
 
+// Without the watch a deleted socket stays deleted: the copy still runs, unreachable.
+void Rendezvous::WatchFolder() {
+    watchFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watchFd_ >= 0 && inotify_add_watch(watchFd_, dir_.c_str(), IN_DELETE | IN_MOVED_FROM) < 0) {
+        close(watchFd_);
+        watchFd_ = -1;
+    }
+}
+
+void Rendezvous::CheckSocket() {
+    alignas(inotify_event) char events[4096];
+    while (read(watchFd_, events, sizeof events) > 0) {
+        // the names do not matter: whatever left the folder, ours is checked below
+    }
+    struct stat info;
+    if (listenFd_ < 0 || (lstat(listenPath_.c_str(), &info) == 0 && info.st_ino == listenInode_)) {
+        return;
+    }
+    const std::string path = listenPath_;
+    close(listenFd_);
+    listenFd_ = -1;
+    ListenAt(path, nullptr);  // a new socket under the same name; peers already connected stay
+}
+
 void Rendezvous::StopListening() {
     while (!peers_.empty()) {
         ClosePeer(peers_.size() - 1);
+    }
+    if (watchFd_ >= 0) {
+        close(watchFd_);
+        watchFd_ = -1;
     }
     if (listenFd_ < 0) {
         return;
@@ -211,6 +266,9 @@ void Rendezvous::AddPollFds(std::vector<pollfd>* fds) const {
     if (listenFd_ >= 0) {
         fds->push_back({listenFd_, POLLIN, 0});
     }
+    if (watchFd_ >= 0) {
+        fds->push_back({watchFd_, POLLIN, 0});
+    }
     for (const Peer& peer : peers_) {
         fds->push_back({peer.fd, POLLIN, 0});
     }
@@ -226,9 +284,13 @@ std::int64_t Rendezvous::NextDeadline() const {
     return next;
 }
 
-void Rendezvous::Serve(const std::vector<pollfd>& fds, std::int64_t nowMs) {
+void Rendezvous::Serve(std::span<const pollfd> fds, std::int64_t nowMs) {
     for (const pollfd& ready : fds) {
         if (ready.revents == 0) {
+            continue;
+        }
+        if (ready.fd == watchFd_ && watchFd_ >= 0) {
+            CheckSocket();
             continue;
         }
         if (ready.fd == listenFd_ && listenFd_ >= 0) {

@@ -1,10 +1,9 @@
-// One copy per user across processes: the running copy listens on a Unix-domain socket in the
-// user's runtime folder, and a second start finds it there and asks it to come forward. The
-// listener answers only a peer of the same user, and only the one request, sent whole, within a
-// short time; nothing it does waits on a peer.
+// The meeting of two copies: the running copy listens on a Unix-domain socket in the user's
+// runtime folder, and a second start reaches it there and asks it to come forward. The listener
+// answers only a peer of the same user, and only the one request, sent whole, within a short
+// time; nothing it does waits on a peer. A socket deleted under it is made again at once (the
+// listener watches its folder). Which copy runs is settled before, by the instance claim.
 #pragma once
-
-#include <poll.h>
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/terminal/event_source.h"
 #include "platform/host/terminal/runtime_dir.h"
 
 namespace terminal {
@@ -20,11 +20,11 @@ namespace terminal {
 inline constexpr std::string_view ACTIVATE_REQUEST = "tollwick activate\n";
 inline constexpr std::string_view ACTIVATE_ANSWER = "activated\n";
 
-class Rendezvous {
+class Rendezvous : public EventSource {
 public:
     // `dir` must have passed PrepareRuntimeDir.
     explicit Rendezvous(std::string dir);
-    ~Rendezvous();
+    ~Rendezvous() override;
     Rendezvous(const Rendezvous&) = delete;
     Rendezvous& operator=(const Rendezvous&) = delete;
 
@@ -32,6 +32,10 @@ public:
     // True when a copy listens for this identity. A socket that refuses connections was left by
     // a copy that crashed: it is removed, and the answer is false.
     bool FindPeer(std::u16string_view className, std::u16string_view title);
+    // Connects to the copy that holds the claim, trying again until `timeoutMs` has passed while
+    // there is no socket yet (it is about to listen, or makes its socket again); never removes
+    // anything. False when it could not connect.
+    bool ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs);
     // Sends the one request to the copy found last and waits at most `timeoutMs` for its answer.
     bool ActivatePeer(int timeoutMs);
 
@@ -43,12 +47,11 @@ public:
     // Called for each well-formed request of a peer of this user.
     std::function<void()> onActivate;
 
-    // The event loop polls these descriptors and hands back what it got, with the monotonic time;
-    // nothing here ever blocks.
-    void AddPollFds(std::vector<pollfd>* fds) const;
-    void Serve(const std::vector<pollfd>& fds, std::int64_t nowMs);
-    // The monotonic time at which a slow peer is dropped, or -1 when none is connected.
-    std::int64_t NextDeadline() const;
+    // As an event source: the listening socket, the peers and the folder's watch; nothing here
+    // ever blocks. The deadline is when a slow peer is dropped, or -1 when none is connected.
+    void AddPollFds(std::vector<pollfd>* fds) const override;
+    void Serve(std::span<const pollfd> fds, std::int64_t nowMs) override;
+    std::int64_t NextDeadline() const override;
 
     // How long a peer has to send its request.
     static constexpr std::int64_t REQUEST_TIMEOUT_MS = 1000;
@@ -62,6 +65,10 @@ private:
     };
 
     std::string PathFor(std::u16string_view className, std::u16string_view title) const;
+    bool ListenAt(const std::string& path, std::string* error);
+    void WatchFolder();
+    // After the folder changed: makes the socket again when ours is gone from it.
+    void CheckSocket();
     void AcceptPeers(std::int64_t nowMs);
     // False when the peer is done with: answered, refused or gone.
     bool ReadPeer(Peer& peer);
@@ -71,11 +78,9 @@ private:
     std::string listenPath_;
     int listenFd_ = -1;
     std::uint64_t listenInode_ = 0;
-    int peerFd_ = -1;  // the connection to the copy that FindPeer found
+    int watchFd_ = -1;  // inotify on the folder, while listening
+    int peerFd_ = -1;   // the connection to the copy that FindPeer found
     std::vector<Peer> peers_;
 };
-
-// Milliseconds on the monotonic clock.
-std::int64_t MonotonicMillis();
 
 }  // namespace terminal

@@ -1,5 +1,6 @@
 #include "platform/host/terminal/runtime_dir.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,28 +36,45 @@ void HashUnits(std::uint64_t* hash, std::u16string_view text) {
     }
 }
 
+// The folders above `dir` that are missing, each private as the XDG folders should be; a failure
+// shows when the folder itself is made.
+void MakeParents(const std::string& dir) {
+    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+        mkdir(dir.substr(0, slash).c_str(), 0700);
+    }
+}
+
 }  // namespace
 
-std::string DefaultRuntimeDir() {
+RuntimeDirChoice ChooseRuntimeDir() {
     for (const char* name : {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && value[0] != '\0') {
-            return value;
+            return {value, name};
         }
     }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
-    return base + "/tollwick-" + std::to_string(geteuid());
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+        return {std::string(state) + "/tollwick", "XDG_STATE_HOME"};
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = getpwuid(geteuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    return {home != nullptr && home[0] == '/' ? std::string(home) + "/.local/state/tollwick" : "",
+            "the default in your home folder"};
 }
 
-std::string PrepareRuntimeDir(const std::string& dir) {
-    const std::string where = "runtime folder " + dir + ": ";
+std::string PrepareRuntimeDir(const std::string& dir, const std::string& origin) {
+    const std::string where = "runtime folder " + (dir.empty() ? std::string("\"\"") : dir) +
+                              (origin.empty() ? "" : " (from " + origin + ")") + ": ";
     if (dir.empty() || dir[0] != '/') {
         return where + "not an absolute path";
     }
     if (dir.size() + 1 + SOCKET_NAME_LENGTH >= sizeof(sockaddr_un::sun_path)) {
         return where + "the path is too long for a socket in it";
     }
+    MakeParents(dir);
     struct stat info;
     if (lstat(dir.c_str(), &info) != 0) {
         if (errno != ENOENT) {

@@ -21,45 +21,68 @@
 namespace terminal {
 namespace {
 
-// What a crash needs to put the terminal back, kept where a signal handler may read it.
+// How long the way out waits for a terminal that takes nothing.
+constexpr int RESTORE_TIMEOUT_MS = 500;
+
+// What a fatal signal needs to put the terminal back, kept where its handler may read it: a
+// signal handler can reach nothing else, so this stays at file scope.
 struct CrashRestore {
-    bool armed = false;
+    volatile sig_atomic_t armed = 0;
+    int fd = -1;
     termios savedModes{};
     char sequence[256] = {};
     std::size_t sequenceLength = 0;
 };
 CrashRestore g_restore;
-Screen* g_activeScreen = nullptr;
+Screen* g_activeScreen = nullptr;  // for the exit() hook
+struct sigaction g_previous[NSIG];  // what handled each signal before, for the handler to hand it on
 
-constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
-struct sigaction g_previous[sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]];
+// Every signal whose default action ends the program, but those the event loop closes on (INT,
+// TERM, HUP) and those it takes over (PIPE is ignored).
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGQUIT, SIGTRAP,
+                                 SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ,
+                                 SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
 
-void AppendRestore(const char* capability) {
-    if (capability == nullptr || capability == reinterpret_cast<const char*>(-1)) {
-        return;
+const char* Capability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+void Append(std::string* sequence, const char* capability) {
+    if (capability != nullptr) {
+        *sequence += capability;
     }
-    const std::size_t length = std::strlen(capability);
-    if (g_restore.sequenceLength + length < sizeof g_restore.sequence) {
-        std::memcpy(g_restore.sequence + g_restore.sequenceLength, capability, length);
-        g_restore.sequenceLength += length;
+}
+
+// The mouse reporting switch as the terminal's description gives it (XM), else xterm's.
+std::string MouseSwitch(bool on) {
+    if (const char* format = Capability("XM")) {
+        if (const char* text = tiparm(format, on ? 1 : 0)) {
+            return text;
+        }
     }
+    return on ? "\033[?1000h" : "\033[?1000l";
 }
 
 // Only async-signal-safe calls: the saved modes and the saved escape sequences.
 void RestoreAfterCrash(int signalNumber) {
-    if (g_restore.armed) {
-        g_restore.armed = false;
-        if (write(STDOUT_FILENO, g_restore.sequence, g_restore.sequenceLength) < 0) {
+    if (g_restore.armed != 0) {
+        g_restore.armed = 0;
+        if (write(g_restore.fd, g_restore.sequence, g_restore.sequenceLength) < 0) {
             // nothing more can be done for the terminal
         }
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
     }
-    for (std::size_t i = 0; i < sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]; ++i) {
-        if (FATAL_SIGNALS[i] == signalNumber) {
-            sigaction(signalNumber, &g_previous[i], nullptr);
-        }
-    }
+    sigaction(signalNumber, &g_previous[signalNumber], nullptr);
     raise(signalNumber);  // delivered on return, to whatever handled it before (by default: the end)
+}
+
+void InstallOne(int signalNumber, const struct sigaction& action) {
+    struct sigaction current{};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        return;  // an ignored signal ends nothing
+    }
+    sigaction(signalNumber, &action, &g_previous[signalNumber]);
 }
 
 void InstallCrashRestore() {
@@ -71,8 +94,11 @@ void InstallCrashRestore() {
     struct sigaction action{};
     action.sa_handler = RestoreAfterCrash;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < sizeof FATAL_SIGNALS / sizeof FATAL_SIGNALS[0]; ++i) {
-        sigaction(FATAL_SIGNALS[i], &action, &g_previous[i]);
+    for (int signalNumber : FATAL_SIGNALS) {
+        InstallOne(signalNumber, action);
+    }
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+        InstallOne(signalNumber, action);
     }
     std::atexit([] {
         if (g_activeScreen != nullptr) {
@@ -117,22 +143,38 @@ wchar_t Displayable(char32_t ch) {
 
 }  // namespace
 
-bool Screen::CheckTerminal(std::string* error) {
+bool Screen::Open(std::string* error) {
+    if (opened_) {
+        return true;
+    }
     const char* type = std::getenv("TERM");
     const std::string name = std::string("\"") + (type != nullptr ? type : "") + "\"";
-    int status = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    if (type == nullptr || type[0] == '\0') {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
     }
-    const char* moveCursor = tigetstr(const_cast<char*>("cup"));
-    const bool canMoveCursor = moveCursor != nullptr && moveCursor != reinterpret_cast<const char*>(-1);
-    del_curterm(cur_term);
-    cur_term = nullptr;
-    if (!canMoveCursor) {
+    if (!output_.Open(error)) {
+        return false;
+    }
+    // ncurses writes only into our pipe: the terminal's modes are set here, not by ncurses.
+    SCREEN* screen = newterm(nullptr, output_.File(), stdin);
+    if (screen == nullptr) {
+        *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
+        return false;
+    }
+    set_term(screen);
+    opened_ = true;
+    if (Capability("cup") == nullptr) {
         *error = "a terminal of type " + name + " cannot place the cursor, so it cannot show the window";
         return false;
     }
+    Append(&startSequence_, Capability("smcup"));
+    Append(&startSequence_, Capability("smkx"));
+    Append(&restoreSequence_, Capability("sgr0"));
+    Append(&restoreSequence_, Capability("cnorm"));
+    Append(&restoreSequence_, Capability("rmkx"));
+    Append(&restoreSequence_, Capability("rmcup"));
+    output_.Discard();
     return true;
 }
 
@@ -151,19 +193,28 @@ void Screen::QuerySize(int* columns, int* rows) {
     }
 }
 
+// Keys one at a time, no echo, no flow control (Ctrl-S must not stop the output), and Ctrl-C
+// still raising SIGINT, which closes the window.
+void Screen::SetProgramModes() {
+    termios modes = g_restore.savedModes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_lflag |= ISIG;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
 bool Screen::Start() {
     if (started_) {
         return true;
     }
-    tcgetattr(STDIN_FILENO, &g_restore.savedModes);
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) {
+    if (!opened_ || tcgetattr(STDIN_FILENO, &g_restore.savedModes) != 0) {
         return false;
     }
-    set_term(screen);
     started_ = true;
     g_activeScreen = this;
-    cbreak();  // Ctrl-C still raises SIGINT, which closes the window
+    SetProgramModes();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -172,17 +223,19 @@ bool Screen::Start() {
     set_escdelay(25);
     typeahead(-1);  // the event loop knows when input waits: no extra polls of the terminal per paint
     mouseinterval(0);  // report presses at once: no waiting to tell clicks from drags
-    mousemask(BUTTON1_PRESSED, nullptr);
-
-    g_restore.sequenceLength = 0;
-    AppendRestore(tigetstr(const_cast<char*>("sgr0")));
-    AppendRestore(tigetstr(const_cast<char*>("cnorm")));
-    AppendRestore(tigetstr(const_cast<char*>("rmkx")));
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);  // a click, the wheel
     if (has_mouse()) {
-        AppendRestore("\033[?1000l");
+        startSequence_ += MouseSwitch(true);
+        restoreSequence_.insert(0, MouseSwitch(false));
     }
-    AppendRestore(tigetstr(const_cast<char*>("rmcup")));
-    g_restore.armed = true;
+
+    g_restore.fd = output_.Descriptor();
+    g_restore.sequenceLength = 0;
+    if (restoreSequence_.size() < sizeof g_restore.sequence) {
+        std::memcpy(g_restore.sequence, restoreSequence_.data(), restoreSequence_.size());
+        g_restore.sequenceLength = restoreSequence_.size();
+    }
+    g_restore.armed = 1;
     InstallCrashRestore();
     UpdateSize();
     redrawAll_ = true;
@@ -194,11 +247,34 @@ void Screen::Stop() {
         return;
     }
     started_ = false;
-    g_restore.armed = false;
+    g_restore.armed = 0;
     if (g_activeScreen == this) {
         g_activeScreen = nullptr;
     }
     endwin();
+    output_.Drain(RESTORE_TIMEOUT_MS);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
+}
+
+void Screen::Suspend() {
+    if (!started_) {
+        return;
+    }
+    output_.WriteNow(restoreSequence_, RESTORE_TIMEOUT_MS);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
+}
+
+void Screen::Resume() {
+    if (!started_) {
+        return;
+    }
+    SetProgramModes();
+    output_.WriteNow(startSequence_, RESTORE_TIMEOUT_MS);
+    // The way out left the cursor shown and the attributes plain: ncurses is told so, or it would
+    // skip the changes it believes the terminal already has.
+    curs_set(1);
+    vidattr(A_NORMAL);
+    UpdateSize();
 }
 
 void Screen::UpdateSize() {
@@ -236,6 +312,7 @@ void Screen::Paint(const Grid& grid) {
     }
     wnoutrefresh(stdscr);
     doupdate();
+    output_.Flush();
 }
 
 }  // namespace terminal

@@ -1,10 +1,13 @@
-// The terminal itself, through ncursesw: switched on when the main window first shows, copied to
-// from a composed grid, and restored on every way out: a normal end, exit(), or a crash.
+// The terminal itself, through ncursesw: opened at start-up (the terminal's description loaded
+// once, nothing shown), switched on when the main window first shows, copied to from a composed
+// grid, and restored on every way out: a normal end, exit(), a signal that ends the program, and
+// a stop (Ctrl-Z), after which it is switched on again.
 #pragma once
 
 #include <string>
 
 #include "platform/host/terminal/screen_layout.h"
+#include "platform/host/terminal/terminal_output.h"
 
 namespace terminal {
 
@@ -20,8 +23,10 @@ void ShareScreenSize(int columns, int rows);
 
 class Screen {
 public:
-    // Whether the terminal's type is known, without drawing anything.
-    static bool CheckTerminal(std::string* error);
+    // Loads the terminal's description and checks that it can show the window; false, with the
+    // reason, when it cannot. Nothing reaches the terminal yet. The signal handlers of the event
+    // loop must be in place first, so that ncurses keeps to its own.
+    bool Open(std::string* error);
 
     // The terminal's size now (also before Start), never below 1 x 1.
     static void QuerySize(int* columns, int* rows);
@@ -29,6 +34,11 @@ public:
     bool Start();
     void Stop();
     bool Started() const { return started_; }
+
+    // Ctrl-Z: the terminal as it was before Start, until Resume; the caller then stops the process.
+    void Suspend();
+    // After a stop, however it came: this program's modes and screen back, all of it redrawn.
+    void Resume();
 
     // After a resize: takes the terminal's new size.
     void UpdateSize();
@@ -39,13 +49,21 @@ public:
     // The next paint rewrites every cell, whatever the terminal is thought to show.
     void RedrawAll() { redrawAll_ = true; }
 
+    TerminalOutput& Output() { return output_; }
+
     ~Screen() { Stop(); }
 
 private:
+    void SetProgramModes();
+
+    TerminalOutput output_;
+    bool opened_ = false;
     bool started_ = false;
     bool redrawAll_ = false;
     int columns_ = DEFAULT_SCREEN_COLUMNS;
     int rows_ = DEFAULT_SCREEN_ROWS;
+    std::string startSequence_;    // what Resume sends to switch the screen on again
+    std::string restoreSequence_;  // what Suspend and a fatal signal send to put the terminal back
 };
 
 }  // namespace terminal

@@ -34,14 +34,26 @@ std::vector<char32_t> CellsOf(std::u16string_view text) {
 
 int CellCount(std::u16string_view text) { return static_cast<int>(CellsOf(text).size()); }
 
+// The title at the left; at the right the quit key, and the note before it. The title comes
+// first, then the note; each of the others is shown only where it fits whole.
 void ComposeTitle(Grid& grid, const ScreenModel& model) {
     grid.Fill(0, 0, grid.columns, U' ', Style::Title);
     const int titleEnd = grid.Put(0, 1, model.title, Style::Title);
-    if (model.noBattery) {
-        const int noteStart = grid.columns - 1 - CellCount(NO_BATTERY_NOTE);
-        if (noteStart >= titleEnd + 2) {
-            grid.Put(0, noteStart, NO_BATTERY_NOTE, Style::Title);
+    int rightEnd = grid.columns - 1;
+    auto putAtRight = [&](std::u16string_view text) {
+        const int start = rightEnd - CellCount(text);
+        if (start < titleEnd + 2) {
+            return false;
         }
+        grid.Put(0, start, text, Style::Title);
+        rightEnd = start - 2;
+        return true;
+    };
+    if (!model.noBattery || CellCount(NO_BATTERY_NOTE) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
+        putAtRight(QUIT_HINT);
+    }
+    if (model.noBattery) {
+        putAtRight(NO_BATTERY_NOTE);
     }
 }
 
@@ -55,6 +67,9 @@ void ComposeScrollBar(Grid& grid, const ViewModel& view, int column, int firstRo
         thumbLength = std::clamp(track * height / std::max(view.lineCount, 1), 1, track);
         thumbStart = (track - thumbLength) * std::clamp(view.firstVisible, 0, maxFirst) / maxFirst;
     }
+    const int trackTop = view.top + (arrows ? 1 : 0);
+    grid.scrollBar = {column, view.top, view.top + height - 1, arrows, thumbStart < 0 ? -1 : trackTop + thumbStart,
+                      thumbStart < 0 ? -1 : trackTop + thumbStart + thumbLength - 1};
     for (int i = 0; i < height; ++i) {
         const int row = view.top + i;
         if (row < firstRow || row > lastRow) {
@@ -169,6 +184,25 @@ void ComposeBox(Grid& grid, const BoxModel& box) {
 }
 
 }  // namespace
+
+ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column) {
+    if (zone.column < 0 || column != zone.column || row < zone.top || row > zone.bottom) {
+        return ScrollBarPart::None;
+    }
+    if (zone.arrows && row == zone.top) {
+        return ScrollBarPart::LineUp;
+    }
+    if (zone.arrows && row == zone.bottom) {
+        return ScrollBarPart::LineDown;
+    }
+    if (zone.thumbTop < 0) {
+        return ScrollBarPart::None;  // nothing to scroll: the track does nothing
+    }
+    if (row < zone.thumbTop) {
+        return ScrollBarPart::PageUp;
+    }
+    return row > zone.thumbBottom ? ScrollBarPart::PageDown : ScrollBarPart::Thumb;
+}
 
 Grid::Grid(int columnCount, int rowCount)
     : columns(std::max(0, columnCount)),

@@ -54,11 +54,22 @@ struct KeyZone {
     bool Contains(int column) const { return column >= begin && column < end; }
 };
 
+// Where the view's scroll bar is, in screen cells, and what a click on each part of it does.
+struct ScrollBarZone {
+    int column = -1;           // -1: no scroll bar
+    int top = 0, bottom = -1;  // its first and last rows; an arrow at each end when it has them
+    bool arrows = false;
+    int thumbTop = -1, thumbBottom = -1;  // the thumb's rows; -1 when there is nothing to scroll
+};
+enum class ScrollBarPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
+ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column);
+
 struct Grid {
     int columns = 0, rows = 0;
     std::vector<Cell> cells;
     int cursorRow = -1, cursorColumn = -1;  // -1: no caret shown
     KeyZone leftKey, rightKey;
+    ScrollBarZone scrollBar;
 
     Grid(int columnCount, int rowCount);
     const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
@@ -68,6 +79,8 @@ struct Grid {
 };
 
 inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
+// At the right of the title line, so that the way out is always in sight.
+inline constexpr char16_t QUIT_HINT[] = u"Ctrl-C quits";
 
 Grid ComposeScreen(const ScreenModel& model, int columns, int rows);
 

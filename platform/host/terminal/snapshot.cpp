@@ -52,10 +52,21 @@ ScreenModel SnapshotWindows(OsWindow mainWindow) {
     return model;
 }
 
-bool NoBatteryFound() {
+OsWindow ReportView(OsWindow mainWindow) {
+    if (mainWindow == nullptr) {
+        return nullptr;
+    }
+    for (const host::WindowInfo& window : host::Windows()) {
+        if (window.parent == mainWindow && window.visible && host::EqualIgnoringCase(window.className, u"edit")) {
+            return window.handle;
+        }
+    }
+    return nullptr;
+}
+
+bool NoBatteryNote() {
     OsPowerStatus status{};
-    OsGetSystemPowerStatusEx(&status, 1);
-    return status.BatteryLifePercent == PERCENT_UNKNOWN;
+    return host::LastPowerStatus(&status) && status.BatteryLifePercent == PERCENT_UNKNOWN;
 }
 
 }  // namespace terminal

@@ -9,7 +9,11 @@ namespace terminal {
 
 ScreenModel SnapshotWindows(OsWindow mainWindow);
 
-// Whether the power status says that there is no battery to read: its charge is unknown (255).
-bool NoBatteryFound();
+// The main window's report view (its visible "edit" child), or nullptr.
+OsWindow ReportView(OsWindow mainWindow);
+
+// Whether the last power reading (of the last report attempt) found no battery to read: its
+// charge unknown (255). Reads nothing itself; false before any reading.
+bool NoBatteryNote();
 
 }  // namespace terminal

@@ -1,0 +1,44 @@
+// What the terminal's event loop waits on. Each source names its descriptors and the monotonic
+// time by which it must be served even if none of them is ready; the loop polls them all at once
+// and hands each source back its own entries. A new source is one registration: the loop knows
+// nothing of what its sources are.
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace terminal {
+
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    // Appends the descriptors to wait on now (none is fine).
+    virtual void AddPollFds(std::vector<pollfd>* fds) const = 0;
+    // After every wake-up: the entries this source added, in order, and the monotonic time.
+    virtual void Serve(std::span<const pollfd> fds, std::int64_t nowMs) = 0;
+    // The monotonic time at which Serve must run whatever is ready; -1 for none.
+    virtual std::int64_t NextDeadline() const { return -1; }
+};
+
+// A source of one descriptor, with what to wait for on it and what to do when it is ready.
+class DescriptorSource : public EventSource {
+public:
+    using Events = std::function<short()>;
+    using Handler = std::function<void(short revents)>;
+    DescriptorSource(Events events, Handler handler) : events_(std::move(events)), handler_(std::move(handler)) {}
+
+    void SetDescriptor(int fd) { fd_ = fd; }
+    void AddPollFds(std::vector<pollfd>* fds) const override;
+    void Serve(std::span<const pollfd> fds, std::int64_t nowMs) override;
+
+private:
+    int fd_ = -1;
+    Events events_;
+    Handler handler_;
+};
+
+}  // namespace terminal

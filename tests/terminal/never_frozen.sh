@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Nothing the user does to the terminal freezes the program: after Ctrl-S the minutes still tick
+# on screen and SIGTERM still closes it; after a stop and a continue it takes the terminal back at
+# once (keypad mode too, which the shell may have reset meanwhile), with no key pressed.
+. "$(dirname "$0")/lib.sh"
+
+battery 80
+start main TOLLWICK_MINUTE_MS=100
+expect_text main "time running: 0h:1m"
+keys main C-s
+expect_text main "time running: 0h:6m"
+kill -TERM "$(app_pid main)"
+expect_exit main 0
+expect_restored main
+
+start stopped
+expect_view stopped "$FIRST_REPORT_ON_BATTERY_80"
+[ "$(pane_value stopped '#{keypad_cursor_flag}')" = 1 ] || fail "no keypad mode to begin with"
+pid=$(app_pid stopped)
+kill -STOP "$pid"
+printf '\033[?1l\033>' >"$(pane_value stopped '#{pane_tty}')"  # as a shell resets it
+[ "$(pane_value stopped '#{keypad_cursor_flag}')" = 0 ] || fail "keypad mode could not be reset"
+kill -CONT "$pid"
+wait_until 10 bash -c "[ \"\$(tmux -L '$TMUX_SERVER' display-message -p -t 'tollwick:=stopped' '#{keypad_cursor_flag}')\" = 1 ]" ||
+    fail "keypad mode did not come back after the continue"
+
+# Ctrl-Z where no shell can continue it: the terminal is put back and taken again at once.
+keys stopped C-z
+sleep 0.3
+[ -n "$(app_pid stopped)" ] || fail "Ctrl-Z ended it"
+expect_view stopped "$FIRST_REPORT_ON_BATTERY_80"
+[ "$(pane_value stopped '#{alternate_on}')" = 1 ] || fail "not back on its screen after Ctrl-Z"
+keys stopped -l x
+expect_text stopped "developersx"
+keys stopped C-c
+expect_exit stopped 0
+expect_restored stopped
+echo "never frozen: ok"

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Exactly one copy, however many start at the same instant: 20 starts released together through a
+# barrier leave one copy running and 19 that found it, in each of 20 trials.
+. "$(dirname "$0")/lib.sh"
+
+STARTS=${STARTS:-20}
+TRIALS=${TRIALS:-20}
+battery 80
+touch "$WORK/barrier"
+# Each start waits for a shared lock on the barrier, which the test holds exclusively until all
+# of them wait.
+BEFORE_START="flock -s '$WORK/barrier' true;"
+
+copies_running() {
+    local count=0 name pid
+    for name in "$@"; do
+        pid=$(app_pid "$name")
+        [ -n "$pid" ] && count=$((count + 1))
+    done
+    echo "$count"
+}
+all_exited_but_one() {
+    local done=0 name
+    for name in "$@"; do
+        [ -f "$WORK/$name.exit" ] && done=$((done + 1))
+    done
+    [ "$done" -ge $(($# - 1)) ]
+}
+
+# The barrier's holder: a process of its own, so that no other (tmux's server) inherits the lock.
+hold_barrier() {
+    flock -o -x "$WORK/barrier" sleep 600 &
+    holder=$!
+    wait_until 5 bash -c "! flock -n -s '$WORK/barrier' true" || fail "the barrier cannot be held"
+}
+release_barrier() {
+    local child
+    child=$(pgrep -P "$holder" || true)
+    kill "$holder" ${child:+"$child"}
+    wait "$holder" 2>/dev/null || true
+}
+
+silent=()  # starts that did not say what they found, told after the count of copies
+for ((trial = 1; trial <= TRIALS; trial++)); do
+    hold_barrier
+    names=()
+    for ((i = 1; i <= STARTS; i++)); do
+        names+=("t${trial}s$i")
+        start "t${trial}s$i"
+    done
+    wait_until 10 bash -c "[ \$(ls '$WORK'/t${trial}s*.stty-before 2>/dev/null | wc -l) = $STARTS ]" ||
+        fail "trial $trial: not every start got to the barrier"
+    sleep 0.1     # each is waiting on the lock by now
+    release_barrier  # all released at once
+    wait_until 20 all_exited_but_one "${names[@]}" || fail "trial $trial: $(copies_running "${names[@]}") copies running"
+    sleep 0.2  # a copy that would have started late has had time to show
+    running=$(copies_running "${names[@]}")
+    [ "$running" = 1 ] || fail "trial $trial: $running copies running"
+    for name in "${names[@]}"; do
+        if [ -f "$WORK/$name.exit" ]; then
+            [ "$(cat "$WORK/$name.exit")" = 0 ] || fail "trial $trial: $name ended with $(cat "$WORK/$name.exit")"
+            grep -q "already running" "$WORK/$name.stderr" || silent+=("trial $trial: $name said: $(cat "$WORK/$name.stderr")")
+        else
+            survivor=$name
+        fi
+    done
+    expect_view "$survivor" "$FIRST_REPORT_ON_BATTERY_80"
+    kill -TERM "$(app_pid "$survivor")"
+    expect_exit "$survivor" 0
+    for name in "${names[@]}"; do
+        tmux -L "$TMUX_SERVER" kill-window -t "tollwick:=$name"
+    done
+done
+((${#silent[@]} == 0)) || fail "${silent[0]}"
+echo "one copy: ok"
