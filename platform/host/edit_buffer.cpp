@@ -148,13 +148,23 @@ void EditBuffer::MovePageDown() {
     PlaceCaret(PositionAtColumn(std::min(lineCount_ - 1, line + PageLines()), ColumnOf(caret_)));
 }
 
-int EditBuffer::ScrollBy(int lines, bool toLastPage) {
-    const int lastFirst = toLastPage ? std::max(0, lineCount_ - rows_) : lineCount_ - 1;
+int EditBuffer::ScrollBy(int lines) {
+    const int lastFirst = std::max(0, lineCount_ - rows_);
     const int before = firstVisible_;
-    // A view already past the bound (a program scrolled it there) is not pulled back by a scroll down.
+    // A view already past the bound (a shorter text left it there) is not pulled back by a scroll down.
     const long long wanted = static_cast<long long>(before) + lines;  // a program's count may be any int
     firstVisible_ = static_cast<int>(std::clamp<long long>(wanted, 0, std::max(before, lastFirst)));
     return firstVisible_ - before;
+}
+
+int EditBuffer::WheelLines(int delta) {
+    if ((wheelLeft_ < 0) != (delta < 0)) {
+        wheelLeft_ = 0;  // a turn the other way starts afresh
+    }
+    const int total = wheelLeft_ + delta;
+    const int lines = total * WHEEL_SCROLL_LINES / WHEEL_DELTA;
+    wheelLeft_ = total - lines * WHEEL_DELTA / WHEEL_SCROLL_LINES;
+    return lines;
 }
 
 int EditBuffer::ScrollTo(int line) {

@@ -103,13 +103,14 @@ public:
     int FirstLineShowing(int line, int first) const;
     // A page is the rows in view.
     int PageLines() const { return rows_; }
-    // The view's first line moved by `lines` (negative: up), the caret left where it is. Scrolling
-    // stops at the top, and at the bottom either where the last page is full (`toLastPage`, as
-    // the scroll bar and the wheel scroll) or where the last line is at the top (as a program's
-    // line scroll may). Returns the lines it moved.
-    int ScrollBy(int lines, bool toLastPage);
+    // The view's first line moved by `lines` (negative: up), the caret left where it is, between
+    // the top and where the last page is full. Returns the lines it moved.
+    int ScrollBy(int lines);
     // The view's first line set to `line`, between the top and where the last page is full.
     int ScrollTo(int line);
+    // The lines (positive: up) a turn of the wheel by `delta` scrolls, WHEEL_SCROLL_LINES a notch
+    // of WHEEL_DELTA; the part of a line left over is kept for the next turn the same way.
+    int WheelLines(int delta);
 
 private:
     struct LineSpan {
@@ -142,6 +143,7 @@ private:
     int rows_ = 1;
     int firstVisible_ = 0;
     bool capLines_ = false;
+    int wheelLeft_ = 0;  // the delta that has not yet scrolled a line
     bool refused_ = false;
 };
 

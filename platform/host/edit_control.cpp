@@ -103,9 +103,9 @@ void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
     }
 }
 
-// After the view moved at the user's hand (scroll bar, wheel, page keys): a repaint, and the
-// parent told, before the screen shows it.
-void UserScrolled(OsWindow window, bool moved) {
+// After the view moved, by a scroll message, the scroll bar, the wheel or the page keys: a
+// repaint, and the parent told, before the screen shows it.
+void ViewMoved(OsWindow window, bool moved) {
     if (moved) {
         RequestRepaint();
         detail::NotifyParent(window, EN_VSCROLL);
@@ -124,52 +124,53 @@ bool LinesOfAction(const EditBuffer& buffer, std::uint32_t action, int* lines) {
     }
 }
 
-// EM_SCROLL: TRUE in the high word and the lines scrolled in the low word, FALSE for an action
-// it does not take. Not a user action: the parent is not told.
-OsResult ScrollMessage(EditBuffer& buffer, std::uint32_t action) {
+// EM_SCROLL: TRUE in the high word and the lines scrolled in the low word; 0 when the view did
+// not move or for an action it does not take. The parent is told, as of any move of the view.
+OsResult ScrollMessage(OsWindow window, EditBuffer& buffer, std::uint32_t action) {
     int lines = 0;
     if (!LinesOfAction(buffer, action, &lines)) {
         return 0;
     }
-    const int moved = buffer.ScrollBy(lines, true);
-    if (moved != 0) {
-        RequestRepaint();
-    }
-    return static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(moved), 1));
+    const int moved = buffer.ScrollBy(lines);
+    ViewMoved(window, moved != 0);
+    return moved == 0 ? 0 : static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(moved), 1));
 }
 
 // WM_VSCROLL from the control's scroll bar: the line and page actions as EM_SCROLL, the top and
-// the bottom, and the thumb's position (the high word) as a first line.
+// the bottom, and the thumb's position (the high word) as a first line. The thumb being dragged
+// moves the view without a word to the parent; its release is told.
 void ScrollBarAction(OsWindow window, EditBuffer& buffer, OsWParam wParam) {
     const std::uint32_t action = LowWord(wParam);
     int lines = 0;
     int moved = 0;
     if (LinesOfAction(buffer, action, &lines)) {
-        moved = buffer.ScrollBy(lines, true);
+        moved = buffer.ScrollBy(lines);
     } else if (action == SB_TOP) {
         moved = buffer.ScrollTo(0);
     } else if (action == SB_BOTTOM) {
         moved = buffer.ScrollTo(buffer.LineCount());
-    } else if (action == SB_THUMBPOSITION || action == SB_THUMBTRACK) {
+    } else if (action == SB_THUMBPOSITION) {
         moved = buffer.ScrollTo(HighWord(wParam));
+    } else if (action == SB_THUMBTRACK) {
+        if (buffer.ScrollTo(HighWord(wParam)) != 0) {
+            RequestRepaint();
+        }
     }
-    UserScrolled(window, moved != 0);
+    ViewMoved(window, moved != 0);
 }
 
-// WM_MOUSEWHEEL: WHEEL_SCROLL_LINES per notch, away from the user scrolling up.
+// WM_MOUSEWHEEL: WHEEL_SCROLL_LINES per notch, away from the user scrolling up; what a part of a
+// notch does not scroll is kept for the next turn the same way.
 void Wheel(OsWindow window, EditBuffer& buffer, OsWParam wParam) {
-    const int delta = static_cast<std::int16_t>(HighWord(wParam));
-    UserScrolled(window, buffer.ScrollBy(-delta * WHEEL_SCROLL_LINES / WHEEL_DELTA, true) != 0);
+    const int lines = buffer.WheelLines(static_cast<std::int16_t>(HighWord(wParam)));
+    ViewMoved(window, buffer.ScrollBy(-lines) != 0);
 }
 
-// Page Up and Page Down scroll the view a page and take the caret a page along with it.
+// Page Up and Page Down take the caret a page along, and the view follows it.
 void PressPageKey(OsWindow window, EditBuffer& buffer, bool up) {
-    const int before = buffer.FirstVisibleLine();
-    buffer.ScrollBy(up ? -buffer.PageLines() : buffer.PageLines(), true);
     up ? buffer.MovePageUp() : buffer.MovePageDown();
-    buffer.KeepCaretInView();
     RequestRepaint();
-    UserScrolled(window, buffer.FirstVisibleLine() != before);
+    ViewMoved(window, buffer.KeepCaretInView());
 }
 
 // Caret keys move the view with the caret whatever the style, as the user expects to see it.
@@ -285,18 +286,16 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             PressKey(window, *buffer, static_cast<std::uint32_t>(wParam));
             return 1;
         case EM_SCROLL:
-            return ScrollMessage(*buffer, static_cast<std::uint32_t>(wParam));
+            return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
         case EM_LINESCROLL:  // only vertically: the lines are wrapped, nothing lies to the side
-            if (buffer->ScrollBy(static_cast<std::int32_t>(lParam), false) != 0) {
-                RequestRepaint();
-            }
+            ViewMoved(window, buffer->ScrollBy(static_cast<std::int32_t>(lParam)) != 0);
             return 1;
         case WM_VSCROLL:
             ScrollBarAction(window, *buffer, wParam);
             return 0;
         case WM_MOUSEWHEEL:
             Wheel(window, *buffer, wParam);
-            return 0;
+            return 1;
         case EM_GETFIRSTVISIBLELINE:
             return buffer->FirstVisibleLine();
         case EM_GETLINECOUNT:

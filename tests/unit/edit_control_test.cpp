@@ -372,7 +372,7 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
         {EM_SCROLL, SB_LINEDOWN, 0, scrolled(1), 1},
         {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(5), 6},
         {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(1), 7},  // no further than a full last page
-        {EM_SCROLL, SB_LINEDOWN, 0, scrolled(0), 7},
+        {EM_SCROLL, SB_LINEDOWN, 0, 0, 7},  // nothing scrolled: 0
         {EM_SCROLL, SB_PAGEUP, 0, scrolled(-5), 2},
         {EM_SCROLL, SB_TOP, 0, 0, 2},  // not an action EM_SCROLL takes
         {WM_VSCROLL, SB_BOTTOM, 0, 0, 7},
@@ -381,10 +381,12 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
         {WM_VSCROLL, MakeWParam(SB_THUMBPOSITION, 4), 0, 0, 4},
         {WM_VSCROLL, MakeWParam(SB_THUMBTRACK, 99), 0, 0, 7},
         {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 7},
-        {EM_LINESCROLL, 0, 100, 1, 11},  // a program may scroll the last line to the top
+        {EM_LINESCROLL, 0, 100, 1, 7},  // no further than a full last page either
         {EM_LINESCROLL, 0, -100, 1, 0},
-        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA)), 0, 0, 3},
-        {WM_MOUSEWHEEL, MakeWParam(0, 2 * WHEEL_DELTA), 0, 0, 0},
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA)), 0, 1, 3},
+        {WM_MOUSEWHEEL, MakeWParam(0, 2 * WHEEL_DELTA), 0, 1, 0},
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA / 2)), 0, 1, 1},  // 1.5 lines: 1
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA / 2)), 0, 1, 3},  // and the half kept
     };
     for (const Step& step : steps) {
         EXPECT_EQ(OsSendMessage(edit, step.message, step.wParam, step.lParam), step.result)
@@ -394,17 +396,20 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
     }
 }
 
-TEST_F(EditScrollTest, OnlyTheUsersScrollingIsReportedAndOnlyWhenTheViewMoves) {
+TEST_F(EditScrollTest, EveryMoveOfTheViewIsReportedButTheThumbsDrag) {
     OsSendMessage(edit, EM_SCROLL, SB_PAGEDOWN, 0);
     OsSendMessage(edit, EM_LINESCROLL, 0, 1);
-    EXPECT_EQ(Codes(), std::vector<std::uint16_t>{});
     OsSendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);
     OsSendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);  // at the bottom already: nothing moves
     OsSendMessage(edit, WM_MOUSEWHEEL, MakeWParam(0, WHEEL_DELTA), 0);
-    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_VSCROLL}));
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_VSCROLL, EN_VSCROLL, EN_VSCROLL}));
+    g_notifications.clear();
+    OsSendMessage(edit, WM_VSCROLL, MakeWParam(SB_THUMBTRACK, 0), 0);
+    EXPECT_EQ(FirstLine(), 0);
+    EXPECT_TRUE(g_notifications.empty());
 }
 
-TEST_F(EditScrollTest, PageKeysScrollAPageAndTakeTheCaretAlong) {
+TEST_F(EditScrollTest, PageKeysTakeTheCaretAPageAndTheViewFollowsIt) {
     Select(0, -1);
     OsSendMessage(edit, WM_KEYDOWN, VK_END, 0);  // the caret to the end, the view with it
     ASSERT_EQ(FirstLine(), 7);
@@ -412,7 +417,7 @@ TEST_F(EditScrollTest, PageKeysScrollAPageAndTakeTheCaretAlong) {
         std::uint32_t key;
         int firstLine, caretLine;
     } steps[] = {
-        {VK_PRIOR, 2, 6}, {VK_PRIOR, 0, 1}, {VK_PRIOR, 0, 0}, {VK_NEXT, 5, 5}, {VK_NEXT, 7, 10}, {VK_NEXT, 7, 11},
+        {VK_PRIOR, 6, 6}, {VK_PRIOR, 1, 1}, {VK_PRIOR, 0, 0}, {VK_NEXT, 1, 5}, {VK_NEXT, 6, 10}, {VK_NEXT, 7, 11},
     };
     for (const Step& step : steps) {
         OsSendMessage(edit, WM_KEYDOWN, step.key, 0);
