@@ -426,6 +426,15 @@ TEST_F(EditScrollTest, PageKeysTakeTheCaretAPageAndTheViewFollowsIt) {
     }
 }
 
+TEST_F(EditScrollTest, BackspaceOutOfViewBringsTheCaretBackBeforeItDeletes) {
+    Select(2, 2);  // the start of the second line
+    OsSendMessage(edit, EM_LINESCROLL, 0, 100);
+    g_notifications.clear();
+    OsSendMessage(edit, WM_CHAR, VK_BACK, 0);
+    EXPECT_EQ(FirstLine(), 0);
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_UPDATE, EN_CHANGE}));
+}
+
 TEST_F(EditScrollTest, TheNextReportStillScrollsToItsEnd) {
     OsSendMessage(edit, WM_VSCROLL, SB_TOP, 0);
     const std::int32_t end = OsGetWindowTextLength(edit);
