@@ -200,8 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OsPowerStatus throughService{};
     FUZZ_CHECK(OsGetSystemPowerStatusEx(&throughService, 1) == 1);
     FUZZ_CHECK(SameStatus(direct, throughService));
-    FUZZ_CHECK(OpenDescriptors() == descriptors);
-
+    // The service holds the tree's files open between requests; a reset lets go of every one.
     host::Reset();
+    FUZZ_CHECK(OpenDescriptors() == descriptors);
     return 0;
 }

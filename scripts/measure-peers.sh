@@ -1,28 +1,39 @@
 #!/usr/bin/env bash
-# Wake-ups per minute of idle Tollwick beside two peers that watch the same battery: i3status with a
-# battery module, and a once-a-minute `acpi -b` loop. All three read one power-supply tree, mounted
-# over /sys/class/power_supply in a private mount namespace (acpi reads only that folder), so this
-# needs root. A wake-up is a voluntary context switch: a sleep that ended.
-# Usage: scripts/measure-peers.sh [build folder] [seconds]   (defaults build/host, 180)
+# Tollwick beside programs that watch the same battery, per tick, in one run on one power-supply
+# tree: a minimal C reader as the physical limit (bench/limit_reader.c: three files held open,
+# one pread each and one write per tick), i3status with a battery module at interval 60 and at
+# its default interval, and `acpi -b` for start-up. The tree is mounted over
+# /sys/class/power_supply in a private mount namespace (acpi reads only that folder), so this needs
+# root. Tollwick and the limit tick every TICK_MS (a minute's work, made faster); i3status ticks at
+# its own pace. Over one window, each program runs three times: plain (wake-ups as voluntary
+# context switches, CPU time from /proc/PID/schedstat, heap allocations counted by a preloaded
+# counter), under strace -c -f (system calls, files opened) and under callgrind (user
+# instructions). A tick is a line written (the peers), a poll() (Tollwick under strace) or TICK_MS
+# passed (Tollwick otherwise). The same is done for Tollwick and the limit over a tree of 100
+# batteries. Start-up is timed in a pseudo-terminal, to the first report on screen, beside the
+# whole process of `acpi -b`.
+# Usage: scripts/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/deps.sh
+need_packages tmux i3status acpi strace valgrind gcc libc6-dev python3 util-linux
 build=${1:-build/host}
-seconds=${2:-180}
+window=${2:-130}
 tollwick=$(realpath "$build/tollwick")
 [ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "run as root: the tree is mounted in a private mount namespace" >&2; exit 1; }
-for tool in tmux i3status acpi; do
-    command -v "$tool" >/dev/null || { echo "$tool is needed: apt-get install $tool" >&2; exit 1; }
-done
 
 work=$(mktemp -d /tmp/tollwick-peers.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-power=$work/power
-scripts/power-supply-tree.sh "$power" 80 voltage_now=12000000 charge_now=4000000 charge_full=5000000 \
+cc -O2 -o "$work/limit" bench/limit_reader.c
+cc -O2 -shared -fPIC -o "$work/count_allocations.so" bench/count_allocations.c -ldl
+cp bench/startup_time.py "$work/"
+
+# The one-battery tree from the common maker, with what the peers read too; the 100-battery tree
+# is its battery copied as BAT1 to BAT99.
+scripts/power-supply-tree.sh "$work/power" 80 voltage_now=12000000 charge_now=4000000 charge_full=5000000 \
     current_now=1000000
-mkdir -m 0700 "$work/run"
-# The peers read the battery's uevent too.
-cat >"$power/BAT0/uevent" <<'UEVENT'
+cat >"$work/power/BAT0/uevent" <<'UEVENT'
 POWER_SUPPLY_NAME=BAT0
 POWER_SUPPLY_STATUS=Discharging
 POWER_SUPPLY_PRESENT=1
@@ -32,37 +43,160 @@ POWER_SUPPLY_CHARGE_FULL=5000000
 POWER_SUPPLY_CHARGE_NOW=4000000
 POWER_SUPPLY_CAPACITY=80
 UEVENT
-cat >"$work/i3status.conf" <<'CONF'
-order += "battery 0"
-battery 0 {
-    format = "%status %percentage %remaining"
-}
-CONF
+cp -r "$work/power" "$work/power100"
+for ((i = 1; i < 100; i++)); do cp -r "$work/power100/BAT0" "$work/power100/BAT$i"; done
+for interval in 60 5; do
+    printf 'general {\n    interval = %s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
+        "$interval" >"$work/i3status-$interval.conf"
+done
+sed -i '/^general/,/^}/d' "$work/i3status-5.conf"  # no general block: i3status's own default interval
 
-export work tollwick seconds
-unshare -m bash -s <<'INSIDE'
+export work tollwick window
+unshare -m bash ${MEASURE_TRACE:+-x} -s <<'INSIDE'
 set -euo pipefail
 mount --make-rprivate /
 mount --bind "$work/power" /sys/class/power_supply
-switches() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$1/status"; }
+TICK_MS=250
+batteries100=$(printf 'BAT%s ' $(seq 0 99))
 
-tmux -L peers -f /dev/null new-session -d -x 60 -y 24 \
-    "env LANG=C.UTF-8 TOLLWICK_RUNTIME_DIR='$work/run' '$tollwick'"
-i3status -c "$work/i3status.conf" >/dev/null 2>&1 &
-i3=$!
-bash -c 'while :; do acpi -b >/dev/null; sleep 60; done' &
-loop=$!
-sleep 2
-tollwick_pid=$(pgrep -P "$(tmux -L peers display-message -p '#{pane_pid}')" -x tollwick || tmux -L peers display-message -p '#{pane_pid}')
-t0=$(switches "$tollwick_pid"); i0=$(switches "$i3"); l0=$(switches "$loop")
-sleep "$seconds"
-t1=$(switches "$tollwick_pid"); i1=$(switches "$i3"); l1=$(switches "$loop")
-rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$tollwick_pid/status")
-kill "$i3" "$loop" 2>/dev/null || true
-tmux -L peers kill-server
-per_minute() { awk -v n="$1" -v s="$seconds" 'BEGIN { printf "%.1f", n * 60 / s }'; }
-echo "over $seconds s, wake-ups per minute:"
-echo "  tollwick (idle):           $(per_minute $((t1 - t0)))   resident $rss kB"
-echo "  i3status, battery module:  $(per_minute $((i1 - i0)))"
-echo "  acpi -b once a minute:     $(per_minute $((l1 - l0)))   (the loop's shell; each minute also starts two processes)"
+field() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+allocations() {  # PID NAME: the preloaded counter, read from the process's memory
+    python3 -c 'import sys; a = int(open(sys.argv[2]).read(), 16); f = open(f"/proc/{sys.argv[1]}/mem", "rb"); f.seek(a); print(int.from_bytes(f.read(8), "little"))' \
+        "$1" "$work/alloc.$2"
+}
+lines() { wc -l <"$1"; }
+
+# NAME MODE COMMAND...: starts one instance and notes its process; MODE is plain, strace or
+# callgrind. Its output goes to $work/out.NAME.MODE; Tollwick (NAME tollwick*) runs in a tmux window.
+declare -A pid
+start() {
+    local name=$1 mode=$2; shift 2
+    local prefix=()
+    case $mode in
+        plain) prefix=(env LD_PRELOAD="$work/count_allocations.so" COUNT_ALLOCATIONS_FILE="$work/alloc.$name") ;;
+        callgrind) prefix=(valgrind -q --tool=callgrind --trace-children=yes --callgrind-out-file="$work/callgrind.$name.%p") ;;
+    esac
+    if [[ $name == tollwick* ]]; then
+        pid[$name.$mode]=$(tmux -L peers new-window -d -P -F '#{pane_pid}' -n "$name-$mode" \
+            "exec $(printf '%q ' "${prefix[@]}" "$@") 2>$work/err.$name.$mode")
+    else
+        "${prefix[@]}" "$@" >"$work/out.$name.$mode" 2>"$work/err.$name.$mode" &
+        pid[$name.$mode]=$!
+    fi
+}
+
+tmux -L peers -f /dev/null new-session -d -x 60 -y 24 -n idle "sleep 3600"
+tollwick_cmd=(env LANG=C.UTF-8 TOLLWICK_MINUTE_MS=$TICK_MS "$tollwick")
+programs=(tollwick limit i3status60 i3status5 tollwick100 limit100)
+command_of() {
+    case $1 in
+        tollwick) echo "${tollwick_cmd[@]}" ;;
+        tollwick100) echo env TOLLWICK_POWER_SUPPLY_DIR="$work/power100" "${tollwick_cmd[@]}" ;;
+        limit) echo "$work/limit" /sys/class/power_supply $TICK_MS ;;
+        limit100) echo "$work/limit" "$work/power100" $TICK_MS $batteries100 ;;
+        i3status60) echo i3status -c "$work/i3status-60.conf" ;;
+        i3status5) echo i3status -c "$work/i3status-5.conf" ;;
+    esac
+}
+for name in "${programs[@]}"; do
+    # Each copy of Tollwick is a first start: one runtime folder each.
+    mkdir -m 0700 -p "$work/run.$name.plain" "$work/run.$name.strace" "$work/run.$name.callgrind"
+    for mode in plain strace callgrind; do
+        # shellcheck disable=SC2046
+        start "$name" "$mode" env TOLLWICK_RUNTIME_DIR="$work/run.$name.$mode" $(command_of "$name")
+    done
+done
+sleep 3
+declare -A t0_lines t0_switches t0_cpu t0_alloc tracer
+for key in "${!pid[@]}"; do
+    kill -0 "${pid[$key]}" 2>/dev/null || { echo "$key did not start: $(cat "$work/err.$key" 2>/dev/null)" >&2; exit 1; }
+done
+# The window: every count is taken at its start and its end.
+for name in "${programs[@]}"; do
+    p=${pid[$name.plain]}
+    t0_switches[$name]=$(field "$p" voluntary_ctxt_switches); t0_cpu[$name]=$(cpu_ns "$p"); t0_alloc[$name]=$(allocations "$p" "$name")
+    for mode in plain strace callgrind; do
+        t0_lines[$name.$mode]=$(lines "$work/out.$name.$mode" 2>/dev/null || echo 0)
+    done
+    strace -c -f -o "$work/strace.$name" -p "${pid[$name.strace]}" 2>/dev/null &
+    tracer[$name]=$!
+    callgrind_control -z "${pid[$name.callgrind]}" >/dev/null 2>&1
+done
+sleep "$window"
+declare -A ticks syscalls opens failed instructions wakeups cpu heap
+for name in "${programs[@]}"; do
+    p=${pid[$name.plain]}
+    switches=$(( $(field "$p" voluntary_ctxt_switches) - t0_switches[$name] ))
+    used=$(( $(cpu_ns "$p") - t0_cpu[$name] ))
+    made=$(( $(allocations "$p" "$name") - t0_alloc[$name] ))
+    callgrind_control -d "${pid[$name.callgrind]}" >/dev/null 2>&1
+    for mode in plain strace callgrind; do
+        if [[ $name == tollwick* ]]; then
+            n=$(( window * 1000 / TICK_MS ))
+        else
+            n=$(( $(lines "$work/out.$name.$mode") - t0_lines[$name.$mode] ))
+        fi
+        ticks[$name.$mode]=$n
+    done
+    per() { awk -v a="$1" -v n="$2" 'BEGIN { v = n > 0 ? a / n : 0; if (v >= 1000) printf "%d", v; else printf "%.4g", v }'; }
+    wakeups[$name]=$(per "$switches" "${ticks[$name.plain]}")
+    cpu[$name]=$(per "$((used / 1000))" "${ticks[$name.plain]}")
+    heap[$name]=$(per "$made" "${ticks[$name.plain]}")
+    dump=$(ls -t "$work"/callgrind."$name".* | head -1)
+    ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$dump")
+    instructions[$name]=$(per "$ir" "${ticks[$name.callgrind]}")
+done
+for name in "${programs[@]}"; do
+    kill -INT "${tracer[$name]}"
+done
+wait "${tracer[@]}" 2>/dev/null || true
+for name in "${programs[@]}"; do
+    read -r c o f polls < <(awk '$NF == "total" { calls = $4 }
+         $NF == "openat" || $NF == "open" { opens += $4; failed += ($5 ~ /^[0-9]+$/) ? $5 : 0 }
+         $NF == "poll" { polls = $4 }
+         END { print calls + 0, opens + 0, failed + 0, polls + 0 }' "$work/strace.$name")
+    # Idle, Tollwick sleeps in poll() once a tick: the exact count of its traced ticks.
+    [[ $name != tollwick* ]] || ticks[$name.strace]=$polls
+    syscalls[$name]=$(per "$c" "${ticks[$name.strace]}")
+    opens[$name]=$(per "$o" "${ticks[$name.strace]}")
+    failed[$name]=$(per "$f" "${ticks[$name.strace]}")
+done
+for name in "${programs[@]}"; do
+    for mode in plain strace callgrind; do kill "${pid[$name.$mode]}" 2>/dev/null || true; done
+done
+tmux -L peers kill-server 2>/dev/null || true
+
+# Start-up: to the first report on screen (Tollwick), the first line (the peers), and acpi -b's
+# whole process, each the median of 9 starts in a pseudo-terminal (bench/startup_time.py).
+started() { python3 "$work/startup_time.py" 9 "$@" | awk '{ print $1 }'; }
+mkdir -m 0700 "$work/run.startup"
+declare -A startup
+startup[tollwick]=$(started --until "level" -- env TERM=xterm LANG=C.UTF-8 TOLLWICK_RUNTIME_DIR="$work/run.startup" "$tollwick")
+startup[limit]=$(started --until "80" -- "$work/limit" /sys/class/power_supply 60000)
+startup[i3status60]=$(started --until "80" -- i3status -c "$work/i3status-60.conf")
+startup[i3status5]=$(started --until "80" -- i3status -c "$work/i3status-5.conf")
+startup[acpi]=$(started -- acpi -b)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.1f", a / b; else printf "-" }'; }
+row() {  # LABEL ARRAY
+    local -n values=$2
+    printf '| %-26s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "$1" "${values[tollwick]}" "${values[limit]}" \
+        "${values[i3status60]}" "${values[i3status5]}" "$(ratio "${values[tollwick]}" "${values[limit]}")" \
+        "$(ratio "${values[i3status60]}" "${values[limit]}")"
+}
+declare -A opened
+for name in "${programs[@]}"; do opened[$name]="${opens[$name]} (${failed[$name]})"; done
+echo "per tick, over a window of $window s (Tollwick and the limit tick every $TICK_MS ms):"
+printf '| %-26s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "" Tollwick limit "i3status 60" "i3status 5" "T/limit" "i3/limit"
+row "voluntary wake-ups" wakeups
+row "system calls" syscalls
+row "files opened (failing)" opened
+row "user instructions" instructions
+row "heap allocations" heap
+row "CPU time (us)" cpu
+row "start to first report (ms)" startup
+echo "acpi -b, whole process (ms): ${startup[acpi]}   Tollwick / acpi: $(ratio "${startup[tollwick]}" "${startup[acpi]}")"
+echo "100 batteries: CPU time per tick Tollwick ${cpu[tollwick100]} us, limit ${cpu[limit100]} us, ratio $(ratio "${cpu[tollwick100]}" "${cpu[limit100]}");" \
+     "system calls ${syscalls[tollwick100]} against ${syscalls[limit100]}, ratio $(ratio "${syscalls[tollwick100]}" "${syscalls[limit100]}")"
 INSIDE

@@ -69,8 +69,13 @@ struct WindowInfo {
 };
 std::vector<WindowInfo> Windows();  // every live window, in creation order
 bool IsWindow(OsWindow window);
+// Fills *info in place: a WindowInfo kept from one call to the next is refilled without allocating.
 bool GetWindowInfo(OsWindow window, WindowInfo* info);
 std::u16string WindowText(OsWindow window);
+// The same, into *text's own storage.
+void GetWindowText(OsWindow window, std::u16string* text);
+// The live window created next after `window` (after none: the first); nullptr after the last.
+OsWindow NextWindow(OsWindow window);
 OsWindow FocusWindow();
 OsWindow ActiveWindow();
 
@@ -99,6 +104,8 @@ struct SoftKey {
 };
 // The keys of the bar that OsSHCreateMenuBar made for `owner`, left key first; empty when none.
 std::vector<SoftKey> SoftKeys(OsWindow owner);
+// Key `index` of that bar, as the bar keeps it; nullptr when there is no such key.
+const SoftKey* SoftKeyAt(OsWindow owner, std::size_t index);
 // Presses soft key `index` (0 left, 1 right) of the active window's bar: WM_COMMAND with the key's
 // command, posted to the bar's owner. F1 and F2 given to PressKey press them too. False when there
 // is no such key.

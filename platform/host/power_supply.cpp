@@ -1,12 +1,14 @@
-// The host's power status: read afresh from the Linux power-supply class on every request.
-// Everything is read through fixed buffers (getdents64 rather than opendir, which allocates), so
-// a report allocates nothing here.
+// The host's power status, read from the Linux power-supply class on every request that asks for
+// a refresh, through descriptors held from one request to the next (see PowerSupplyReader).
 #include "platform/host/power_supply.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -22,31 +24,82 @@ namespace {
 
 constexpr const char* DEFAULT_POWER_SUPPLY_DIR = "/sys/class/power_supply";
 
-enum class SupplyKind { Battery, External, Other };
+enum SupplyKind { BATTERY, EXTERNAL, OTHER };
+using Supply = PowerSupplyReader::Supply;
 
-SupplyKind KindOf(int folder, const char* entry) {
+constexpr const char* ATTRIBUTE_NAMES[PowerSupplyReader::ATTRIBUTE_COUNT] = {
+    "type",     "online",     "scope",       "present",    "status",
+    "capacity", "energy_now", "energy_full", "charge_now", "charge_full"};
+
+bool OutOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+// One supply's attributes through its held descriptors. `vanished` is set once any of them is gone
+// from under its descriptor: what was read of the supply then is not to be trusted.
+class SupplyFiles {
+public:
+    SupplyFiles(int folder, Supply& supply) : folder_(folder), supply_(supply) {}
+    bool vanished = false;
+    bool shortOfResources = false;
+
+    bool Text(PowerSupplyReader::Attribute attribute, AttributeText* text) {
+        if (supply_.missing[attribute]) {
+            return false;
+        }
+        int& file = supply_.files[attribute];
+        if (file < 0) {
+            file = OpenAttribute(folder_, supply_.name, ATTRIBUTE_NAMES[attribute]);
+            if (file < 0) {
+                // Out of descriptors or memory says nothing of the file: it is tried again.
+                if (OutOfResources(errno)) {
+                    shortOfResources = true;
+                } else {
+                    supply_.missing[attribute] = true;
+                }
+                return false;
+            }
+        }
+        const AttributeRead result = ReadOpenAttribute(file, text);
+        vanished = vanished || result == AttributeRead::Vanished;
+        return result == AttributeRead::Read;
+    }
+    bool Is(PowerSupplyReader::Attribute attribute, const char* word) {
+        AttributeText text;
+        return Text(attribute, &text) && TextIs(text, word);
+    }
+    bool Number(PowerSupplyReader::Attribute attribute, std::int64_t* value) {
+        AttributeText text;
+        return Text(attribute, &text) && ParseNumber(text, value);
+    }
+
+private:
+    int folder_;
+    Supply& supply_;
+};
+
+SupplyKind KindOf(SupplyFiles& files) {
     AttributeText text;
-    if (!ReadAttribute(folder, entry, "type", &text)) {
-        return SupplyKind::Other;
+    if (!files.Text(PowerSupplyReader::TYPE, &text)) {
+        return OTHER;
     }
     const std::string_view type(text.bytes, text.length);
     if (type == "Battery") {
-        return SupplyKind::Battery;
+        return BATTERY;
     }
     if (type == "Mains" || type == "USB" || type.starts_with("USB_") || type == "Wireless") {
-        return SupplyKind::External;
+        return EXTERNAL;
     }
-    return SupplyKind::Other;
+    return OTHER;
 }
 
 // now/full as a whole percent, truncated; false when either is unreadable or full is 0.
-bool RatioPercent(int folder, const char* entry, const char* nowName, const char* fullName, std::int64_t* percent) {
-    std::int64_t now = 0;
-    std::int64_t full = 0;
-    if (!ReadNumber(folder, entry, nowName, &now) || !ReadNumber(folder, entry, fullName, &full) || full == 0) {
+bool RatioPercent(SupplyFiles& files, PowerSupplyReader::Attribute now, PowerSupplyReader::Attribute full,
+                  std::int64_t* percent) {
+    std::int64_t nowValue = 0;
+    std::int64_t fullValue = 0;
+    if (!files.Number(now, &nowValue) || !files.Number(full, &fullValue) || fullValue == 0) {
         return false;
     }
-    *percent = now * 100 / full;
+    *percent = nowValue * 100 / fullValue;
     return true;
 }
 
@@ -62,26 +115,29 @@ struct ChargeSums {
     std::int64_t chargeTotal = 0;
 };
 
-void AddBattery(int folder, const char* entry, ChargeSums* sums) {
-    std::int64_t percent = 0;
-    if (!ReadNumber(folder, entry, "capacity", &percent) &&
-        !RatioPercent(folder, entry, "energy_now", "energy_full", &percent) &&
-        !RatioPercent(folder, entry, "charge_now", "charge_full", &percent)) {
-        return;
+// The battery's charge, from capacity, else energy, else charge; false when it tells none.
+bool BatteryPercent(SupplyFiles& files, std::int64_t* percent) {
+    using R = PowerSupplyReader;
+    if (!files.Number(R::CAPACITY, percent) && !RatioPercent(files, R::ENERGY_NOW, R::ENERGY_FULL, percent) &&
+        !RatioPercent(files, R::CHARGE_NOW, R::CHARGE_FULL, percent)) {
+        return false;
     }
-    if (percent > 100) {
-        percent = 100;
+    if (*percent > 100) {
+        *percent = 100;
     }
-    ++sums->batteries;
-    sums->percentSum += percent;
+    return true;
+}
+
+// A counted battery's size in both units, for weighing it against the others.
+void AddWeights(SupplyFiles& files, std::int64_t percent, ChargeSums* sums) {
     std::int64_t full = 0;
-    if (ReadNumber(folder, entry, "energy_full", &full) && full > 0) {
+    if (files.Number(PowerSupplyReader::ENERGY_FULL, &full) && full > 0 && !files.vanished) {
         sums->energyWeighted += percent * full;
         sums->energyTotal += full;
     } else {
         sums->allHaveEnergy = false;
     }
-    if (ReadNumber(folder, entry, "charge_full", &full) && full > 0) {
+    if (files.Number(PowerSupplyReader::CHARGE_FULL, &full) && full > 0 && !files.vanished) {
         sums->chargeWeighted += percent * full;
         sums->chargeTotal += full;
     } else {
@@ -95,6 +151,9 @@ std::uint8_t CombinedPercent(const ChargeSums& sums) {
     std::int64_t total = sums.batteries;
     if (sums.batteries == 0) {
         return BATTERY_UNKNOWN;
+    }
+    if (sums.batteries == 1) {
+        return static_cast<std::uint8_t>(sums.percentSum);  // nothing to weigh it against
     }
     if (sums.allHaveEnergy) {
         weighted = sums.energyWeighted;
@@ -125,6 +184,125 @@ std::uint8_t BatteryFlagFor(bool batteryPresent, bool charging, std::uint8_t per
     return flag;
 }
 
+// What the supplies seen so far tell.
+struct Survey {
+    bool externalOnline = false;
+    bool batteryPresent = false;
+    bool charging = false;
+    ChargeSums sums;
+};
+
+void CloseFiles(Supply& supply) {
+    for (int& file : supply.files) {
+        if (file >= 0) {
+            close(file);
+        }
+        file = -1;
+    }
+    std::fill(std::begin(supply.missing), std::end(supply.missing), false);
+    supply.kind = -1;
+}
+
+// Whether the supply's folder is still the one its descriptors were opened in: opens it the first
+// time; false once it has been deleted. A file added, removed or renamed in it changes the
+// folder's status-change time: then its files are opened afresh by name.
+bool StillThere(int folder, Supply& supply) {
+    struct stat info {};
+    if (supply.folder < 0) {
+        supply.folder = openat(folder, supply.name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        if (supply.folder >= 0 && fstat(supply.folder, &info) == 0) {
+            supply.folderChanged = info.st_ctim;
+        }
+        return true;
+    }
+    if (fstat(supply.folder, &info) != 0 || info.st_nlink == 0) {
+        return false;
+    }
+    if (info.st_ctim.tv_sec != supply.folderChanged.tv_sec || info.st_ctim.tv_nsec != supply.folderChanged.tv_nsec) {
+        CloseFiles(supply);
+        supply.folderChanged = info.st_ctim;
+    }
+    return true;
+}
+
+// Adds what one supply tells, but for the batteries' sizes; false, adding nothing, when its files
+// vanished meanwhile.
+bool SurveySupply(int folder, Supply& supply, Survey* survey) {
+    supply.counted = false;
+    if (supply.kind == OTHER) {
+        return true;  // not a supply of power: nothing to read until the listing changes
+    }
+    if (!StillThere(folder, supply)) {
+        return false;
+    }
+    // One that cannot be opened is no supply, unless that was for want of resources.
+    if (supply.folder < 0) {
+        supply.kind = OutOfResources(errno) ? -1 : OTHER;
+        return true;
+    }
+    SupplyFiles files(folder, supply);
+    if (supply.kind < 0) {
+        const int kind = KindOf(files);
+        supply.kind = files.shortOfResources ? -1 : kind;
+    }
+    bool externalOnline = false;
+    bool batteryPresent = false;
+    bool charging = false;
+    std::int64_t number = 0;
+    switch (supply.kind) {
+        case EXTERNAL:
+            externalOnline = files.Number(PowerSupplyReader::ONLINE, &number) && (number == 1 || number == 2);
+            break;
+        case BATTERY:
+            if (files.Is(PowerSupplyReader::SCOPE, "Device") ||
+                (files.Number(PowerSupplyReader::PRESENT, &number) && number == 0)) {
+                break;  // a peripheral's battery, or an empty battery slot
+            }
+            batteryPresent = true;
+            charging = files.Is(PowerSupplyReader::STATUS, "Charging");
+            supply.counted = BatteryPercent(files, &supply.percent);
+            break;
+        default: break;
+    }
+    if (files.vanished) {
+        supply.counted = false;
+        return false;
+    }
+    survey->externalOnline = survey->externalOnline || externalOnline;
+    survey->batteryPresent = survey->batteryPresent || batteryPresent;
+    survey->charging = survey->charging || charging;
+    if (supply.counted) {
+        ++survey->sums.batteries;
+        survey->sums.percentSum += supply.percent;
+    }
+    return true;
+}
+
+void CloseSupply(Supply& supply) {
+    if (supply.folder >= 0) {
+        close(supply.folder);
+    }
+    supply.folder = -1;
+    CloseFiles(supply);
+}
+
+OsPowerStatus StatusFrom(const Survey& survey) {
+    OsPowerStatus status{BATTERY_UNKNOWN,      BATTERY_UNKNOWN,     BATTERY_UNKNOWN, 0,
+                         BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+    if (survey.externalOnline || survey.charging) {
+        status.ACLineStatus = 1;
+    } else if (survey.batteryPresent) {
+        status.ACLineStatus = 0;
+    }
+    status.BatteryLifePercent = CombinedPercent(survey.sums);
+    status.BatteryFlag = BatteryFlagFor(survey.batteryPresent, survey.charging, status.BatteryLifePercent);
+    return status;
+}
+
+// A listing's records hold at most this much each: the header and the longest name, aligned.
+constexpr std::size_t LONGEST_RECORD = (offsetof(struct dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
+constexpr std::size_t FIRST_LISTING_BYTES = 8192;
+
 // Reading the setting once: the environment does not change under a running program.
 const std::string& SettingDir() {
     static const std::string dir = [] {
@@ -142,77 +320,143 @@ bool g_hasLast = false;
 
 const std::string& CurrentDir() { return g_testDir.empty() ? SettingDir() : g_testDir; }
 
-// What the supplies seen so far tell.
-struct Survey {
-    bool externalOnline = false;
-    bool batteryPresent = false;
-    bool charging = false;
-    ChargeSums sums;
-};
-
-void SurveyEntry(int folder, const char* entry, Survey* survey) {
-    std::int64_t number = 0;
-    switch (KindOf(folder, entry)) {
-    case SupplyKind::External:
-        if (ReadNumber(folder, entry, "online", &number) && (number == 1 || number == 2)) {
-            survey->externalOnline = true;
-        }
-        break;
-    case SupplyKind::Battery:
-        if (AttributeIs(folder, entry, "scope", "Device") ||
-            (ReadNumber(folder, entry, "present", &number) && number == 0)) {
-            break;  // a peripheral's battery, or an empty battery slot
-        }
-        survey->batteryPresent = true;
-        survey->charging = survey->charging || AttributeIs(folder, entry, "status", "Charging");
-        AddBattery(folder, entry, &survey->sums);
-        break;
-    case SupplyKind::Other:
-        break;
-    }
-}
+PowerSupplyReader g_reader;
 
 }  // namespace
 
 OsPowerStatus ReadPowerSupply(const char* dir) {
-    OsPowerStatus status{BATTERY_UNKNOWN, BATTERY_UNKNOWN, BATTERY_UNKNOWN, 0, BATTERY_LIFE_UNKNOWN,
-                         BATTERY_LIFE_UNKNOWN};
-    const int folder = open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (folder < 0) {
-        return status;
+    PowerSupplyReader reader;
+    return reader.Read(dir);
+}
+
+bool PowerSupplyReader::OpenFolder(const char* dir) {
+    const std::size_t length = std::strlen(dir);
+    if (length >= sizeof dir_) {
+        return false;
     }
-    Survey survey;
-    alignas(8) char records[4096];
+    std::memcpy(dir_, dir, length + 1);
+    folder_ = open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    return folder_ >= 0;
+}
+
+void PowerSupplyReader::Close() {
+    for (Supply& supply : supplies_) {
+        CloseSupply(supply);
+    }
+    supplies_.clear();
+    listingLength_ = 0;
+    if (folder_ >= 0) {
+        close(folder_);
+    }
+    folder_ = -1;
+    dir_[0] = '\0';
+}
+
+// The whole listing into fresh_, from its start: one lseek and, for any folder whose listing fits
+// the buffer with room for one more record, one getdents64 (a listing ends only where the next
+// record would not fit, so room left over means it is complete).
+bool PowerSupplyReader::ReadListing() {
+    if (fresh_.size() < FIRST_LISTING_BYTES) {
+        fresh_.resize(FIRST_LISTING_BYTES);
+    }
+    if (lseek(folder_, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    freshLength_ = 0;
     for (;;) {
-        const ssize_t got = getdents64(folder, records, sizeof records);
-        if (got <= 0) {
+        if (fresh_.size() - freshLength_ < LONGEST_RECORD) {
+            fresh_.resize(fresh_.size() * 2);
+        }
+        const ssize_t got = getdents64(folder_, fresh_.data() + freshLength_, fresh_.size() - freshLength_);
+        if (got < 0) {
+            return false;
+        }
+        freshLength_ += static_cast<std::size_t>(got);
+        if (got == 0 || fresh_.size() - freshLength_ >= LONGEST_RECORD) {
+            return true;
+        }
+    }
+}
+
+// The listing just read becomes the supplies: every descriptor of the last one is let go, and
+// every attribute may be looked for again.
+void PowerSupplyReader::TakeListing() {
+    for (Supply& supply : supplies_) {
+        CloseSupply(supply);
+    }
+    supplies_.clear();
+    for (std::size_t at = 0; at < freshLength_;) {
+        unsigned short recordLength = 0;
+        std::memcpy(&recordLength, fresh_.data() + at + offsetof(struct dirent64, d_reclen), sizeof recordLength);
+        const char* name = fresh_.data() + at + offsetof(struct dirent64, d_name);
+        const std::size_t nameRoom = (recordLength == 0 ? freshLength_ : at + recordLength) - (name - fresh_.data());
+        at += recordLength == 0 ? freshLength_ : recordLength;
+        const std::size_t nameLength = strnlen(name, std::min<std::size_t>(nameRoom, NAME_MAX + 1));
+        if (name[0] == '.' || nameLength > NAME_MAX) {  // the folder itself, its parent
+            continue;
+        }
+        Supply& supply = supplies_.emplace_back();
+        std::memcpy(supply.name, name, nameLength);
+        supply.name[nameLength] = '\0';
+        supply.folder = -1;
+        std::fill(std::begin(supply.files), std::end(supply.files), -1);
+        CloseSupply(supply);
+    }
+    std::swap(listing_, fresh_);
+    listingLength_ = freshLength_;
+}
+
+OsPowerStatus PowerSupplyReader::Read(const char* dir) {
+    if (std::strcmp(dir, dir_) != 0) {
+        Close();
+    }
+    // A folder removed since the last report fails to list (ENOENT): then it is opened again by
+    // its name, once.
+    bool listed = false;
+    for (int attempt = 0; attempt < 2 && !listed; ++attempt) {
+        const bool kept = folder_ >= 0;
+        if (!kept && !OpenFolder(dir)) {
             break;
         }
-        for (ssize_t at = 0; at < got;) {
-            unsigned short recordLength = 0;
-            std::memcpy(&recordLength, records + at + offsetof(struct dirent64, d_reclen), sizeof recordLength);
-            const char* name = records + at + offsetof(struct dirent64, d_name);
-            at += recordLength == 0 ? got : recordLength;
-            if (name[0] != '.') {  // the folder itself, its parent
-                SurveyEntry(folder, name, &survey);
+        listed = ReadListing();
+        if (!listed) {
+            Close();
+        } else if (!kept || freshLength_ != listingLength_ ||
+                   std::memcmp(listing_.data(), fresh_.data(), freshLength_) != 0) {
+            TakeListing();
+        }
+    }
+    if (!listed) {
+        Close();
+        return {BATTERY_UNKNOWN, BATTERY_UNKNOWN, BATTERY_UNKNOWN, 0, BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+    }
+    Survey survey;
+    for (Supply& supply : supplies_) {
+        if (!SurveySupply(folder_, supply, &survey)) {
+            // Its files went from under their descriptors: opened afresh by name, or, if that
+            // fails too, left out of this report.
+            CloseSupply(supply);
+            if (!SurveySupply(folder_, supply, &survey)) {
+                CloseSupply(supply);
             }
         }
     }
-    close(folder);
-
-    if (survey.externalOnline || survey.charging) {
-        status.ACLineStatus = 1;
-    } else if (survey.batteryPresent) {
-        status.ACLineStatus = 0;
+    // The sizes matter only to weigh batteries against each other: one alone is what it says.
+    if (survey.sums.batteries > 1) {
+        for (Supply& supply : supplies_) {
+            if (supply.counted) {
+                SupplyFiles files(folder_, supply);
+                AddWeights(files, supply.percent, &survey.sums);
+            }
+        }
     }
-    status.BatteryLifePercent = CombinedPercent(survey.sums);
-    status.BatteryFlag = BatteryFlagFor(survey.batteryPresent, survey.charging, status.BatteryLifePercent);
-    return status;
+    return StatusFrom(survey);
 }
 
 void ResetPowerStatus() {
     g_testDir.clear();
     g_overridden = false;
+    g_reader.Close();
     g_hasLast = false;
 }
 
@@ -241,12 +485,12 @@ bool LastPowerStatus(OsPowerStatus* status) {
 }  // namespace host
 
 int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request reads afresh*/) {
+    using namespace host::detail;
     if (status == nullptr) {
         return 0;
     }
-    *status = host::detail::g_overridden ? host::detail::g_override
-                                         : host::detail::ReadPowerSupply(host::detail::CurrentDir().c_str());
-    host::detail::g_last = *status;
-    host::detail::g_hasLast = true;
+    *status = g_overridden ? g_override : g_reader.Read(CurrentDir().c_str());
+    g_last = *status;
+    g_hasLast = true;
     return 1;
 }

@@ -1,6 +1,13 @@
 // Internal to the host backend: the power status as the Linux power-supply class shows it.
 #pragma once
 
+#include <limits.h>
+#include <sys/types.h>
+#include <time.h>
+
+#include <cstddef>
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace host::detail {
@@ -16,8 +23,7 @@ inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
 
 // Reads the power-supply folder `dir` (one entry per supply, usually symbolic links to device
 // folders) into a status record. Never fails: what cannot be read or makes no sense counts as
-// missing, and what cannot be told is reported as unknown (255). Reads with fixed buffers and
-// allocates nothing.
+// missing, and what cannot be told is reported as unknown (255).
 //
 // ACLineStatus: 1 when an external supply (Mains, USB, USB_*, Wireless) is online (1 or 2) or a
 // system battery is charging; 0 when a system battery is present and nothing is online; else 255.
@@ -27,6 +33,64 @@ inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
 // charge_full when every one has that (the two units do not mix), else counted alike: a battery
 // known only by its capacity has no size to weigh it by. 255 when no battery tells its charge.
 OsPowerStatus ReadPowerSupply(const char* dir);
+
+// The reader behind the power status, kept from one request to the next so that a steady report
+// costs what the kernel must do: the folder stays open and is listed again (two system calls) to
+// notice a supply plugged in or removed; each supply's folder stays open and is checked with one
+// fstat to notice it deleted, or a file in it added, removed or replaced; each attribute stays open
+// and is read with one pread; an attribute found missing is not looked for again until the listing
+// changes; the batteries' sizes are read only when there are several to weigh. A supply whose files
+// vanish from under their descriptors (ENOENT, ESTALE, ENODEV, or a deleted folder) is opened
+// afresh, or left out if it is gone. Once its buffers have grown to the folder, a read allocates
+// nothing.
+class PowerSupplyReader {
+public:
+    PowerSupplyReader() = default;
+    PowerSupplyReader(const PowerSupplyReader&) = delete;
+    PowerSupplyReader& operator=(const PowerSupplyReader&) = delete;
+    ~PowerSupplyReader() { Close(); }
+
+    OsPowerStatus Read(const char* dir);
+    // Lets go of every descriptor; the next read starts afresh.
+    void Close();
+
+    enum Attribute {
+        TYPE,
+        ONLINE,
+        SCOPE,
+        PRESENT,
+        STATUS,
+        CAPACITY,
+        ENERGY_NOW,
+        ENERGY_FULL,
+        CHARGE_NOW,
+        CHARGE_FULL,
+        ATTRIBUTE_COUNT
+    };
+    struct Supply {
+        char name[NAME_MAX + 1];
+        int folder;                     // held to tell, by its link count, when the supply's folder is deleted
+        struct timespec folderChanged;  // its status-change time when its files were opened
+        int kind;                       // what its type says, once read; -1 before
+        int files[ATTRIBUTE_COUNT];     // -1: not opened yet, or known to be missing (see `missing`)
+        bool missing[ATTRIBUTE_COUNT];
+        bool counted;  // a system battery that told its charge in this read, and that charge
+        std::int64_t percent;
+    };
+
+private:
+    bool OpenFolder(const char* dir);
+    bool ReadListing();
+    void TakeListing();
+
+    int folder_ = -1;
+    char dir_[PATH_MAX] = {};
+    std::vector<Supply> supplies_;  // as last listed, in listing order
+    std::vector<char> listing_;     // the folder's records as last listed, and as listed now
+    std::vector<char> fresh_;
+    std::size_t listingLength_ = 0;
+    std::size_t freshLength_ = 0;
+};
 
 // Back to a fresh process's power status: the folder of the setting, no override. For Reset.
 void ResetPowerStatus();

@@ -17,12 +17,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-bool ReadAttribute(int folder, const char* entry, const char* attribute, AttributeText* text) {
+int OpenAttribute(int folder, const char* entry, const char* attribute) {
     char path[NAME_MAX + 32];
     const std::size_t entryLength = std::strlen(entry);
     const std::size_t attributeLength = std::strlen(attribute);
     if (entryLength + 1 + attributeLength + 1 > sizeof path) {
-        return false;
+        errno = ENAMETOOLONG;
+        return -1;
     }
     std::memcpy(path, entry, entryLength);
     path[entryLength] = '/';
@@ -30,25 +31,31 @@ bool ReadAttribute(int folder, const char* entry, const char* attribute, Attribu
 
     const int file = openat(folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file < 0) {
-        return false;
+        return -1;
     }
     struct stat info {};
-    bool ok = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
-    std::size_t length = 0;
-    while (ok && length < sizeof text->bytes) {
-        const ssize_t got = read(file, text->bytes + length, sizeof text->bytes - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        length += static_cast<std::size_t>(got);
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(file);
+        errno = EINVAL;  // not an attribute, whatever close said
+        return -1;
     }
-    close(file);
-    if (!ok || length == sizeof text->bytes) {
-        return false;
+    return file;
+}
+
+AttributeRead ReadOpenAttribute(int file, AttributeText* text) {
+    // A regular file gives all it has up to the bound in one read; sysfs makes an attribute's
+    // text whole on each read from its start. A full buffer means the file is too long.
+    ssize_t got = 0;
+    do {
+        got = pread(file, text->bytes, sizeof text->bytes, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        return errno == ENOENT || errno == ESTALE || errno == ENODEV ? AttributeRead::Vanished
+                                                                     : AttributeRead::Unusable;
+    }
+    std::size_t length = static_cast<std::size_t>(got);
+    if (length == 0 || length == sizeof text->bytes) {
+        return AttributeRead::Unusable;
     }
     std::size_t start = 0;
     while (start < length && IsBlank(text->bytes[start])) {
@@ -59,20 +66,14 @@ bool ReadAttribute(int folder, const char* entry, const char* attribute, Attribu
     }
     std::memmove(text->bytes, text->bytes + start, length - start);
     text->length = length - start;
-    return text->length > 0;
+    return text->length > 0 ? AttributeRead::Read : AttributeRead::Unusable;
 }
 
-bool AttributeIs(int folder, const char* entry, const char* attribute, const char* word) {
-    AttributeText text;
-    return ReadAttribute(folder, entry, attribute, &text) && text.length == std::strlen(word) &&
-           std::memcmp(text.bytes, word, text.length) == 0;
+bool TextIs(const AttributeText& text, const char* word) {
+    return text.length == std::strlen(word) && std::memcmp(text.bytes, word, text.length) == 0;
 }
 
-bool ReadNumber(int folder, const char* entry, const char* attribute, std::int64_t* value) {
-    AttributeText text;
-    if (!ReadAttribute(folder, entry, attribute, &text)) {
-        return false;
-    }
+bool ParseNumber(const AttributeText& text, std::int64_t* value) {
     std::int64_t number = 0;
     for (std::size_t i = 0; i < text.length; ++i) {
         const char c = text.bytes[i];

@@ -16,14 +16,22 @@ struct AttributeText {
     std::size_t length;
 };
 
-// Reads `entry`/`attribute` below the open folder `folder`, without surrounding blanks. False when
-// the file is missing, not a regular file, unreadable, empty or too long.
-bool ReadAttribute(int folder, const char* entry, const char* attribute, AttributeText* text);
+// Opens `entry`/`attribute` below the open folder `folder` for reading with pread; -1 when the
+// file is missing, not a regular file (errno EINVAL) or cannot be opened (errno says why).
+int OpenAttribute(int folder, const char* entry, const char* attribute);
 
-// Whether the attribute reads exactly `word`.
-bool AttributeIs(int folder, const char* entry, const char* attribute, const char* word);
+enum class AttributeRead {
+    Read,      // *text holds the attribute, without surrounding blanks
+    Unusable,  // unreadable, empty or too long
+    Vanished,  // the file is gone from under the descriptor (ENOENT, ESTALE, ENODEV)
+};
+// Reads the whole of an attribute opened with OpenAttribute, from its start.
+AttributeRead ReadOpenAttribute(int file, AttributeText* text);
+
+// Whether the text is exactly `word`.
+bool TextIs(const AttributeText& text, const char* word);
 
 // A non-negative decimal number that fits the kernel's int attributes; nothing else counts.
-bool ReadNumber(int folder, const char* entry, const char* attribute, std::int64_t* value);
+bool ParseNumber(const AttributeText& text, std::int64_t* value);
 
 }  // namespace host::detail

@@ -24,6 +24,11 @@ std::vector<SoftKey> SoftKeys(OsWindow owner) {
     return bar != nullptr ? bar->keys : std::vector<SoftKey>{};
 }
 
+const SoftKey* SoftKeyAt(OsWindow owner, std::size_t index) {
+    const SoftKeyBar* bar = BarOf(owner);
+    return bar != nullptr && index < bar->keys.size() ? &bar->keys[index] : nullptr;
+}
+
 // A key of a disabled owner, as under a message box, does nothing.
 bool PressSoftKey(int index) {
     const OsWindow owner = ActiveWindow();

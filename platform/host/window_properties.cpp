@@ -29,19 +29,38 @@ bool GetWindowInfo(OsWindow window, WindowInfo* info) {
     if (found == nullptr || info == nullptr) {
         return false;
     }
-    *info = InfoOf(window, *found);
+    info->handle = window;
+    info->parent = found->parent;
+    info->className.assign(found->className);
+    info->title.assign(found->title);
+    info->style = found->style;
+    info->id = found->id;
+    info->rect = found->rect;
+    info->visible = (found->style & WS_VISIBLE) != 0;
     return true;
 }
 
+OsWindow NextWindow(OsWindow window) {
+    const auto& table = detail::State().windows;
+    const auto next = table.upper_bound(reinterpret_cast<std::uintptr_t>(window));
+    return next != table.end() ? reinterpret_cast<OsWindow>(next->first) : nullptr;
+}
+
 // Asked of the window itself, so that a control answers with its own text.
-std::u16string WindowText(OsWindow window) {
+void GetWindowText(OsWindow window, std::u16string* text) {
     if (!IsWindow(window)) {
-        return {};
+        text->clear();
+        return;
     }
     const OsResult length = std::max<OsResult>(detail::Deliver(window, WM_GETTEXTLENGTH, 0, 0), 0);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-    const OsResult copied = detail::Deliver(window, WM_GETTEXT, text.size(), reinterpret_cast<OsLParam>(text.data()));
-    text.resize(static_cast<std::size_t>(std::clamp<OsResult>(copied, 0, length)));
+    text->resize(static_cast<std::size_t>(length) + 1);
+    const OsResult copied = detail::Deliver(window, WM_GETTEXT, text->size(), reinterpret_cast<OsLParam>(text->data()));
+    text->resize(static_cast<std::size_t>(std::clamp<OsResult>(copied, 0, length)));
+}
+
+std::u16string WindowText(OsWindow window) {
+    std::u16string text;
+    GetWindowText(window, &text);
     return text;
 }
 

@@ -301,6 +301,72 @@ TEST_F(PowerSupplyTest, ReadAfreshOnEveryRequest) {
     EXPECT_EQ(Read().BatteryLifePercent, BATTERY_UNKNOWN);
 }
 
+// The reader keeps the tree's files open from one report to the next: what changes in between
+// must show at the next report, never an old file's text.
+TEST_F(PowerSupplyTest, SuppliesPluggedInRemovedOrReplacedBetweenReports) {
+    const auto remove = [&](const std::string& name) {
+        fs::remove(classDir_ / name);
+        fs::remove_all(root_ / "devices" / name);
+    };
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 40);
+
+    AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 50) << "a battery plugged in";
+
+    remove("BAT1");
+    EXPECT_EQ(Read().BatteryLifePercent, 40) << "a battery removed";
+
+    remove("BAT0");
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "70"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 70) << "a battery replaced by another of the same name";
+
+    const fs::path capacity = root_ / "devices" / "BAT0" / "capacity";
+    WriteFile(capacity.string() + ".new", "71\n");
+    fs::rename(capacity.string() + ".new", capacity);
+    EXPECT_EQ(Read().BatteryLifePercent, 71) << "an attribute replaced by a rename";
+
+    AddSupply("AC", {{"type", "Mains"}, {"online", "1"}});
+    EXPECT_EQ(Read().ACLineStatus, 1) << "an adapter plugged in";
+
+    remove("BAT0");
+    remove("AC");
+    const OsPowerStatus none = Read();
+    EXPECT_EQ(none.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
+    EXPECT_EQ(none.BatteryLifePercent, BATTERY_UNKNOWN);
+}
+
+TEST_F(PowerSupplyTest, AttributeAddedToASupplyIsFoundOnceItsFolderChanges) {
+    const fs::path device = AddSupply("BAT0", {{"type", "Battery"}, {"energy_now", "30"}});
+    EXPECT_EQ(Read().BatteryLifePercent, BATTERY_UNKNOWN);
+    WriteFile(device / "energy_full", "60");
+    EXPECT_EQ(Read().BatteryLifePercent, 50);
+}
+
+TEST_F(PowerSupplyTest, FolderRemovedAndMadeAgainIsReadAnew) {
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 40);
+    fs::remove_all(classDir_);
+    EXPECT_EQ(Read().BatteryLifePercent, BATTERY_UNKNOWN);
+    fs::create_directories(classDir_);
+    fs::remove_all(root_ / "devices");
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "55"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 55);
+}
+
+TEST_F(PowerSupplyTest, ResetLetsGoOfTheTreesFiles) {
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto before = openDescriptors();
+    AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
+    EXPECT_EQ(Read().BatteryLifePercent, 40);
+    EXPECT_GT(openDescriptors(), before);
+    host::Reset();
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {
     struct Case {
         const char* capacity;

@@ -42,14 +42,9 @@ ScreenModel MainWindow(std::vector<std::u16string> lines = {u" battery level : 8
 TEST(ScreenLayoutTest, MainWindowFillsTheScreen) {
     const Grid grid = ComposeScreen(MainWindow(), 30, 8);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7    Ctrl-C quits ",
-        " battery level : 80%         ^",
-        " start level : 3%            :",
-        "                             :",
-        "                             :",
-        "                             :",
-        "                             v",
-        " Refresh F1/F5        F2/F6   ",
+        " Tollwick 0.7    Ctrl-C quits ", " battery level : 80%         ^", " start level : 3%            :",
+        "                             :", "                             :", "                             :",
+        "                             v", " Refresh F1/F5        F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(0, 5).style, terminal::Style::Title);
@@ -85,7 +80,7 @@ TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
         {true, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
         {false, 28, " Tollwick 0.7  Ctrl-C quits "},
         {false, 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
-        {false, 20, " Tollwick 0.7       "},                     // the title goes first
+        {false, 20, " Tollwick 0.7       "},         // the title goes first
         {true, 20, " Tollwick 0.7       "},
     };
     for (const Case& c : cases) {
@@ -191,22 +186,51 @@ TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {
                  u"The soft keys or the report view could not be made. Tollwick will close."};
     const Grid grid = ComposeScreen(model, 40, 12);
     const std::vector<std::string> expected = {
-        " Tollwick 0.7              Ctrl-C quits ",
-        " battery level : 80%         ^          ",
-        " s+- Tollwick cannot start ----------+  ",
-        "  | The soft keys or the report view |  ",
-        "  | could not be made. Tollwick will |  ",
-        "  | close.                           |  ",
-        "  |                                  |  ",
-        "  |              [ OK ]              |  ",
-        "  +----------------------------------+  ",
-        "                                        ",
-        "                                        ",
-        " Refresh F1/F5                  F2/F6   ",
+        " Tollwick 0.7              Ctrl-C quits ", " battery level : 80%         ^          ",
+        " s+- Tollwick cannot start ----------+  ", "  | The soft keys or the report view |  ",
+        "  | could not be made. Tollwick will |  ", "  | close.                           |  ",
+        "  |                                  |  ", "  |              [ OK ]              |  ",
+        "  +----------------------------------+  ", "                                        ",
+        "                                        ", " Refresh F1/F5                  F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
     EXPECT_EQ(grid.At(7, 17).style, terminal::Style::Button);
     EXPECT_EQ(grid.At(2, 1).ch, U's') << "the window shows around the box";
+}
+
+// The screen composes into a grid it keeps: whatever the last picture was, the next must be the
+// one a fresh grid would show.
+TEST(ScreenLayoutTest, ComposingIntoAKeptGridLeavesNothingOfTheLastPicture) {
+    ScreenModel withBox = MainWindow();
+    withBox.box = {true, u"Caption", u"Some text for the box."};
+    ScreenModel focused = MainWindow();
+    focused.view.focused = true;
+    struct Case {
+        const char* name;
+        ScreenModel before;
+        int beforeColumns, beforeRows;
+        ScreenModel after;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {"a box closed, a smaller screen", withBox, 40, 12, MainWindow(), 30, 8},
+        {"a larger screen", MainWindow(), 14, 4, MainWindow(), 30, 8},
+        {"the caret gone", focused, 30, 8, MainWindow(), 30, 8},
+        {"fewer lines", MainWindow(), 30, 8, MainWindow({u" battery level : 9%"}), 30, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid kept(0, 0);
+        terminal::ComposeScreen(c.before, c.beforeColumns, c.beforeRows, &kept);
+        terminal::ComposeScreen(c.after, c.columns, c.rows, &kept);
+        const Grid fresh = ComposeScreen(c.after, c.columns, c.rows);
+        EXPECT_EQ(Rows(kept), Rows(fresh));
+        EXPECT_TRUE(kept.cells == fresh.cells) << "styles too";
+        EXPECT_EQ(kept.cursorRow, fresh.cursorRow);
+        EXPECT_EQ(kept.cursorColumn, fresh.cursorColumn);
+        EXPECT_EQ(kept.leftKey.end, fresh.leftKey.end);
+        EXPECT_EQ(kept.rightKey.begin, fresh.rightKey.begin);
+    }
 }
 
 TEST(ScreenLayoutTest, WrapBreaksAtSpacesOrHard) {

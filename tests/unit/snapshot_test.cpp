@@ -68,6 +68,31 @@ TEST_F(SnapshotTest, ShowsTheFirstReport) {
     EXPECT_EQ(grid.cursorColumn, 47);
 }
 
+// A snapshot kept from one paint to the next holds only what the windows show now.
+TEST_F(SnapshotTest, AKeptSnapshotFollowsTheWindows) {
+    report_view::Reading(0, 80);
+    terminal::WindowSnapshot kept;
+    std::vector<ScreenModel> taken;
+    host::SetIdleWait([&](host::Millis) {
+        const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
+        taken.push_back(kept.Take(main));
+        EXPECT_TRUE(taken.back() == terminal::SnapshotWindows(main));
+        if (taken.size() == 1) {
+            OsSetWindowText(g_reportView, u"one line");
+        } else if (taken.size() == 2) {
+            OsDestroyWindow(g_reportView);
+        } else {
+            OsPostMessage(main, WM_CLOSE, 0, 0);
+        }
+    });
+    EXPECT_EQ(ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT), 0);
+    ASSERT_GE(taken.size(), 3u);
+    EXPECT_GT(taken[0].view.lines.size(), 1u);
+    EXPECT_EQ(taken[1].view.lines, std::vector<std::u16string>{u"one line"});
+    EXPECT_FALSE(taken[2].view.present) << "the view destroyed";
+    EXPECT_TRUE(taken[2].view.lines.empty());
+}
+
 TEST_F(SnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
     bool noBattery = false;
     const Grid grid = FirstScreen(1, 255, &noBattery);

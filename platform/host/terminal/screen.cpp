@@ -34,14 +34,13 @@ struct CrashRestore {
     std::size_t sequenceLength = 0;
 };
 CrashRestore g_restore;
-Screen* g_activeScreen = nullptr;  // for the exit() hook
+Screen* g_activeScreen = nullptr;   // for the exit() hook
 struct sigaction g_previous[NSIG];  // what handled each signal before, for the handler to hand it on
 
 // Every signal whose default action ends the program, but those the event loop closes on (INT,
 // TERM, HUP) and those it takes over (PIPE is ignored).
-constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGQUIT, SIGTRAP,
-                                 SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ,
-                                 SIGPROF, SIGSTKFLT, SIGIO,   SIGPWR};
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,   SIGSYS, SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPROF, SIGSTKFLT, SIGIO,  SIGPWR};
 
 const char* Capability(const char* name) {
     const char* value = tigetstr(const_cast<char*>(name));
@@ -78,7 +77,7 @@ void RestoreAfterCrash(int signalNumber) {
 }
 
 void InstallOne(int signalNumber, const struct sigaction& action) {
-    struct sigaction current{};
+    struct sigaction current {};
     if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
         return;  // an ignored signal ends nothing
     }
@@ -91,7 +90,7 @@ void InstallCrashRestore() {
         return;
     }
     installed = true;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = RestoreAfterCrash;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : FATAL_SIGNALS) {
@@ -221,7 +220,7 @@ bool Screen::Start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
-    typeahead(-1);  // the event loop knows when input waits: no extra polls of the terminal per paint
+    typeahead(-1);     // the event loop knows when input waits: no extra polls of the terminal per paint
     mouseinterval(0);  // report presses at once: no waiting to tell clicks from drags
     mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);  // a click, the wheel
     if (has_mouse()) {
@@ -285,19 +284,46 @@ void Screen::UpdateSize() {
     }
 }
 
+void Screen::Show(const ScreenModel& model) {
+    const bool changed = !composed_ || grid_.columns != columns_ || grid_.rows != rows_ || !(model == shownModel_);
+    if (changed) {
+        ComposeScreen(model, columns_, rows_, &grid_);
+        shownModel_ = model;
+        composed_ = true;
+    } else if (!redrawAll_) {
+        return;
+    }
+    Paint(grid_);
+}
+
 void Screen::Paint(const Grid& grid) {
     if (!started_) {
         return;
     }
+    const int rows = grid.rows < LINES ? grid.rows : LINES;
+    const int columns = grid.columns < COLS ? grid.columns : COLS;
+    // ncurses keeps the picture it last sent; a cell handed to it unchanged costs work, no output.
+    const bool everyCell = redrawAll_ || rows != paintedRows_ || columns != paintedColumns_;
     if (redrawAll_) {
         clearok(curscr, TRUE);
         redrawAll_ = false;
     }
-    const int rows = grid.rows < LINES ? grid.rows : LINES;
-    const int columns = grid.columns < COLS ? grid.columns : COLS;
+    painted_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+    paintedRows_ = rows;
+    paintedColumns_ = columns;
     for (int row = 0; row < rows; ++row) {
+        Cell* lastRow = painted_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+        if (!everyCell &&
+            std::memcmp(lastRow, &grid.At(row, 0), sizeof(Cell) * static_cast<std::size_t>(columns)) == 0) {
+            continue;  // the usual row: unchanged
+        }
         for (int column = 0; column < columns; ++column) {
             const Cell& cell = grid.At(row, column);
+            Cell& last = lastRow[column];
+            if (!everyCell && cell == last) {
+                continue;
+            }
+            last = cell;
             const wchar_t text[2] = {Displayable(cell.ch), L'\0'};
             cchar_t wide;
             setcchar(&wide, text, AttributesOf(cell.style), 0, nullptr);

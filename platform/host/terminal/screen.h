@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/host/terminal/terminal_output.h"
@@ -45,7 +46,15 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
 
+    // Hands ncurses only the cells that differ from the last paint; all of them after a start, a
+    // resize or RedrawAll.
     void Paint(const Grid& grid);
+    // Shows the model: composes it anew only when it or the terminal's size changed since the last
+    // show, then paints; does nothing at all when nothing changed and no redraw is asked for.
+    // Once its storage has grown to the picture, a show allocates nothing.
+    void Show(const ScreenModel& model);
+    // The picture as last shown: where the soft keys are.
+    const Grid& Shown() const { return grid_; }
     // The next paint rewrites every cell, whatever the terminal is thought to show.
     void RedrawAll() { redrawAll_ = true; }
 
@@ -64,6 +73,13 @@ private:
     int rows_ = DEFAULT_SCREEN_ROWS;
     std::string startSequence_;    // what Resume sends to switch the screen on again
     std::string restoreSequence_;  // what Suspend and a fatal signal send to put the terminal back
+    // The cells as last handed to ncurses, over the part of the grid that fitted the terminal.
+    std::vector<Cell> painted_;
+    int paintedColumns_ = 0;
+    int paintedRows_ = 0;
+    ScreenModel shownModel_;
+    Grid grid_{0, 0};
+    bool composed_ = false;
 };
 
 }  // namespace terminal

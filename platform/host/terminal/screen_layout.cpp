@@ -11,28 +11,33 @@ constexpr char32_t REPLACEMENT = U'\uFFFD';
 constexpr char16_t BUTTON_TEXT[] = u"[ OK ]";
 constexpr int BOX_TEXT_WIDTH = 48;
 
-// Cells of a text: a surrogate pair is one cell, a control character shows as '?'.
-std::vector<char32_t> CellsOf(std::u16string_view text) {
-    std::vector<char32_t> cells;
-    cells.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char32_t unit = text[at];
-        const bool pairFollows = at + 1 < text.size() && host::IsLowSurrogate(text[at + 1]);
-        if (host::IsHighSurrogate(unit) && pairFollows) {
-            cells.push_back(host::JoinSurrogates(unit, text[at + 1]));
-            ++at;
-        } else if (host::IsSurrogate(unit)) {
-            cells.push_back(REPLACEMENT);
-        } else if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
-            cells.push_back(U'?');
-        } else {
-            cells.push_back(unit);
-        }
+// The cell of `text` at `*at`, moving past it: a surrogate pair is one cell, a control character
+// shows as '?'.
+char32_t NextCell(std::u16string_view text, std::size_t* at) {
+    const char16_t unit = text[*at];
+    ++*at;
+    const bool pairFollows = *at < text.size() && host::IsLowSurrogate(text[*at]);
+    if (host::IsHighSurrogate(unit) && pairFollows) {
+        const char16_t low = text[*at];
+        ++*at;
+        return host::JoinSurrogates(unit, low);
     }
-    return cells;
+    if (host::IsSurrogate(unit)) {
+        return REPLACEMENT;
+    }
+    if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0)) {
+        return U'?';
+    }
+    return unit;
 }
 
-int CellCount(std::u16string_view text) { return static_cast<int>(CellsOf(text).size()); }
+int CellCount(std::u16string_view text) {
+    int count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        NextCell(text, &at);
+    }
+    return count;
+}
 
 // The title at the left; at the right the quit key, and the note before it. The title comes
 // first, then the note; each of the others is shown only where it fits whole.
@@ -68,7 +73,11 @@ void ComposeScrollBar(Grid& grid, const ViewModel& view, int column, int firstRo
         thumbStart = (track - thumbLength) * std::clamp(view.firstVisible, 0, maxFirst) / maxFirst;
     }
     const int trackTop = view.top + (arrows ? 1 : 0);
-    grid.scrollBar = {column, view.top, view.top + height - 1, arrows, thumbStart < 0 ? -1 : trackTop + thumbStart,
+    grid.scrollBar = {column,
+                      view.top,
+                      view.top + height - 1,
+                      arrows,
+                      thumbStart < 0 ? -1 : trackTop + thumbStart,
                       thumbStart < 0 ? -1 : trackTop + thumbStart + thumbLength - 1};
     for (int i = 0; i < height; ++i) {
         const int row = view.top + i;
@@ -204,14 +213,23 @@ ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column) {
     return row > zone.thumbBottom ? ScrollBarPart::PageDown : ScrollBarPart::Thumb;
 }
 
-Grid::Grid(int columnCount, int rowCount)
-    : columns(std::max(0, columnCount)),
-      rows(std::max(0, rowCount)),
-      cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
+Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
+
+void Grid::Reset(int columnCount, int rowCount) {
+    columns = std::max(0, columnCount);
+    rows = std::max(0, rowCount);
+    cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
+    cursorRow = -1;
+    cursorColumn = -1;
+    leftKey = {};
+    rightKey = {};
+    scrollBar = {};
+}
 
 int Grid::Put(int row, int column, std::u16string_view text, Style style, int endColumn) {
     const int end = endColumn < 0 ? columns : std::min(endColumn, columns);
-    for (char32_t ch : CellsOf(text)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t ch = NextCell(text, &at);
         if (column >= end) {
             break;
         }
@@ -227,8 +245,11 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
     if (row < 0 || row >= rows) {
         return;
     }
-    for (int c = std::max(0, column); c < std::min(columns, column + count); ++c) {
-        cells[static_cast<std::size_t>(row * columns + c)] = {ch, style};
+    const int begin = std::max(0, column);
+    const int end = std::min(columns, column + std::max(0, count));
+    if (begin < end) {
+        const auto rowStart = cells.begin() + static_cast<std::ptrdiff_t>(row) * columns;
+        std::fill(rowStart + begin, rowStart + end, Cell{ch, style});
     }
 }
 
@@ -258,9 +279,16 @@ std::vector<std::u16string> WrapText(std::u16string_view text, int width) {
 }
 
 Grid ComposeScreen(const ScreenModel& model, int columns, int rows) {
-    Grid grid(columns, rows);
+    Grid grid(0, 0);
+    ComposeScreen(model, columns, rows, &grid);
+    return grid;
+}
+
+void ComposeScreen(const ScreenModel& model, int columns, int rows, Grid* into) {
+    Grid& grid = *into;
+    grid.Reset(columns, rows);
     if (grid.columns == 0 || grid.rows == 0) {
-        return grid;
+        return;
     }
     ComposeTitle(grid, model);
     ComposeView(grid, model);
@@ -270,7 +298,6 @@ Grid ComposeScreen(const ScreenModel& model, int columns, int rows) {
     if (model.box.present) {
         ComposeBox(grid, model.box);
     }
-    return grid;
 }
 
 }  // namespace terminal

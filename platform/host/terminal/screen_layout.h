@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace terminal {
@@ -14,8 +15,10 @@ enum class Style : std::uint8_t { Plain, Title, Bar, BarLabel, ScrollBar, Box, B
 struct Cell {
     char32_t ch = U' ';
     Style style = Style::Plain;
+    std::uint8_t unused[3] = {};  // no padding: rows of cells compare as bytes
     bool operator==(const Cell&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // The keys that press the soft keys, as the bar shows them.
 inline constexpr char16_t LEFT_KEY_HINT[] = u"F1/F5";
@@ -31,12 +34,14 @@ struct ViewModel {
     int lineCount = 0;
     bool focused = false;
     int caretLine = 0, caretColumn = 0;
+    bool operator==(const ViewModel&) const = default;
 };
 
 struct BoxModel {
     bool present = false;
     std::u16string caption;
     std::u16string text;
+    bool operator==(const BoxModel&) const = default;
 };
 
 struct ScreenModel {
@@ -46,6 +51,7 @@ struct ScreenModel {
     bool hasSoftKeys = false;
     std::u16string leftLabel, rightLabel;
     BoxModel box;
+    bool operator==(const ScreenModel&) const = default;
 };
 
 // Where a click presses a soft key: columns [begin, end) of the last row.
@@ -72,6 +78,8 @@ struct Grid {
     ScrollBarZone scrollBar;
 
     Grid(int columnCount, int rowCount);
+    // Blank, at that size, keeping the storage when it is large enough.
+    void Reset(int columnCount, int rowCount);
     const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
     // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
     int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
@@ -83,6 +91,8 @@ inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
 inline constexpr char16_t QUIT_HINT[] = u"Ctrl-C quits";
 
 Grid ComposeScreen(const ScreenModel& model, int columns, int rows);
+// The same into *into, whose storage is kept: composing at an unchanged size allocates nothing.
+void ComposeScreen(const ScreenModel& model, int columns, int rows, Grid* into);
 
 // Breaks `text` into lines of at most `width` cells at spaces (hard where a word is longer).
 std::vector<std::u16string> WrapText(std::u16string_view text, int width);

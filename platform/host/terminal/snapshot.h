@@ -2,12 +2,27 @@
 // window's title, its report view (an "edit" child) and its soft keys.
 #pragma once
 
+#include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/platform.h"
 
 namespace terminal {
 
 ScreenModel SnapshotWindows(OsWindow mainWindow);
+
+// Takes snapshots into storage it keeps: once that has grown to the windows, taking one allocates
+// nothing, which is what a paint on every minute tick needs.
+class WindowSnapshot {
+public:
+    // The model stays the snapshot's: the caller may add to it (the title note, a box) until the
+    // next snapshot.
+    ScreenModel& Take(OsWindow mainWindow);
+
+private:
+    ScreenModel model_;
+    host::WindowInfo main_{};
+    host::WindowInfo child_{};
+};
 
 // The main window's report view (its visible "edit" child), or nullptr.
 OsWindow ReportView(OsWindow mainWindow);
