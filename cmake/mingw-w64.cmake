@@ -1,11 +1,13 @@
-# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (package mingw-w64).
+# Cross-compiles for Windows with Debian's mingw-w64 (package mingw-w64): 64-bit by default,
+# 32-bit with TOLLWICK_MINGW_ARCH=i686.
 # The win32 thread model needs no winpthread runtime, which keeps tollwick.exe smallest; set
 # TOLLWICK_MINGW_THREADS=posix to build with the other one.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
+set(TOLLWICK_MINGW_ARCH x86_64 CACHE STRING "mingw-w64 processor: x86_64 or i686")
 set(TOLLWICK_MINGW_THREADS win32 CACHE STRING "mingw-w64 thread model: win32 or posix")
-set(MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR ${TOLLWICK_MINGW_ARCH})
+set(MINGW_TRIPLET ${TOLLWICK_MINGW_ARCH}-w64-mingw32)
 
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-${TOLLWICK_MINGW_THREADS})
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-${TOLLWICK_MINGW_THREADS})

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/edit_control_state.h"
+#include "fuzz/edit_control_steps.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
@@ -25,8 +26,6 @@ using namespace edit_fuzz;
 
 constexpr const char16_t* PARENT_CLASS = u"fuzz parent";
 constexpr std::uint16_t EDIT_ID = 101;
-constexpr int MAX_STEPS = 256;
-constexpr std::size_t MAX_TEXT_UNITS = 2 * CAPACITY + 10;
 constexpr std::uint16_t NO_CODE = 0xFFFF;
 
 OsWindow g_parent = nullptr;
@@ -47,50 +46,20 @@ OsResult ParentProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsL
     return OsDefWindowProc(window, message, wParam, lParam);
 }
 
-struct Geometry {
-    int width;
-    int height;
-    std::uint32_t style;
-};
-
 OsWindow MakeEdit(const Geometry& geometry) {
     return OsCreateWindowEx(0, u"edit", nullptr, geometry.style, 0, 0, geometry.width, geometry.height, g_parent,
                             EDIT_ID, host::ProgramInstance(), nullptr);
 }
 
-// A text for EM_REPLACESEL or WM_SETTEXT: up to 127 units, repeated up to 2^15 times so that a
-// short input can fill the control, zero-terminated in storage of exactly its size.
+// The text as stored for the message: zero-terminated in storage of exactly its size. `text` is
+// what the control can see of it.
 std::unique_ptr<char16_t[]> TextOperand(FuzzInput& input, std::u16string* text) {
-    const std::u16string piece = input.Text(input.Byte() % 128);
-    const std::uint8_t repeatCode = input.Byte();
-    const std::size_t repeat = repeatCode < 0xF0 ? 1 : std::size_t{1} << std::min(repeatCode - 0xF0, 15);
-    text->clear();
-    for (std::size_t i = 0; i < repeat && text->size() + piece.size() <= MAX_TEXT_UNITS; ++i) {
-        *text += piece;
-    }
+    *text = edit_fuzz::TextOperand(input);
     auto stored = std::make_unique<char16_t[]>(text->size() + 1);
     std::copy(text->begin(), text->end(), stored.get());
     stored[text->size()] = 0;
-    text->resize(std::min(text->find(u'\0'), text->size()));  // what the control can see of it
+    text->resize(std::min(text->find(u'\0'), text->size()));
     return stored;
-}
-
-// A position or limit as a message carries it: -1, small, 16 bits, near the text, or any 64 bits.
-std::uint64_t NumberOperand(FuzzInput& input, std::size_t length) {
-    switch (input.Byte() % 5) {
-        case 0: return static_cast<std::uint64_t>(-1);
-        case 1: return input.Byte();
-        case 2: return input.Word();
-        case 3: return input.Word() % (length + 2);
-        default: return input.Qword();
-    }
-}
-
-std::uint32_t KeyOperand(FuzzInput& input) {
-    static constexpr std::uint32_t KEYS[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN,   VK_HOME, VK_END,
-                                             VK_BACK, VK_DELETE, VK_RETURN, VK_F1,    VK_F2};
-    const std::uint8_t index = input.Byte();
-    return index < std::size(KEYS) ? KEYS[index] : (index < 0xF0 ? KEYS[index % std::size(KEYS)] : input.Dword());
 }
 
 bool IsCaretKey(std::uint32_t key) { return key >= VK_END && key <= VK_DOWN; }
@@ -118,15 +87,9 @@ public:
     }
 
 private:
-    // The steps, by opcode (taken modulo STEP_KINDS).
-    enum StepKind : std::uint8_t {
-        SET_SELECTION, REPLACE_SELECTION, SET_TEXT, SEND_CHAR, SEND_KEY_DOWN, LIMIT_TEXT,
-        TYPE_CHAR, PRESS_KEY, GET_TEXT, DESTROY_ON_NOTIFICATION, NULL_TEXT, MOVE_FOCUS, STEP_KINDS
-    };
-
     // One step; false when it may legitimately grow the text past the limit (WM_SETTEXT).
     bool Step(const State& before) {
-        switch (input_.Byte() % STEP_KINDS) {
+        switch (StepOperand(input_)) {
             case SET_SELECTION: SetSelection(before); break;
             case REPLACE_SELECTION: ReplaceSelection(before); break;
             case SET_TEXT: SetText(); return false;
@@ -160,18 +123,21 @@ private:
         const std::uint64_t start = NumberOperand(input_, before.text.size());
         const std::uint64_t end = NumberOperand(input_, before.text.size());
         OsSendMessage(g_edit, EM_SETSEL, static_cast<OsWParam>(start), static_cast<OsLParam>(end));
+        if (!host::IsWindow(g_edit)) {
+            return;  // destroyed when told the view followed the caret
+        }
         const State after = Read(g_edit);
         FUZZ_CHECK(after.text == before.text);
-        // Positions are the low 32 bits, signed: a negative start keeps the caret, unselected.
-        const auto signedStart = static_cast<std::int32_t>(start);
-        const auto signedEnd = static_cast<std::int32_t>(end);
+        // Positions are the low 32 bits: a start of -1 keeps the caret, unselected; anything else
+        // is clamped to the text.
+        const auto start32 = static_cast<std::uint32_t>(start);
         const std::size_t length = before.text.size();
-        if (signedStart < 0) {
+        if (start32 == 0xFFFFFFFFu) {
             FUZZ_CHECK(after.start == after.end);
             return;
         }
-        const std::size_t anchor = std::min<std::size_t>(static_cast<std::uint32_t>(signedStart), length);
-        const std::size_t caret = signedEnd < 0 ? length : std::min<std::size_t>(static_cast<std::uint32_t>(signedEnd), length);
+        const std::size_t anchor = std::min<std::size_t>(start32, length);
+        const std::size_t caret = std::min<std::size_t>(static_cast<std::uint32_t>(end), length);
         FUZZ_CHECK(after.start == std::min(anchor, caret) && after.end == std::max(anchor, caret));
     }
 
@@ -191,6 +157,9 @@ private:
         const State after = Read(g_edit);
         const std::size_t kept = before.text.size() - (before.end - before.start);
         const std::size_t room = kept >= limit_ ? 0 : limit_ - kept;
+        if (Refused(before, after, text)) {
+            return;
+        }
         const std::u16string_view head = std::u16string_view(before.text).substr(0, before.start);
         const std::u16string_view tail = std::u16string_view(before.text).substr(before.end);
         const std::u16string_view now = after.text;
@@ -203,20 +172,39 @@ private:
             FUZZ_CHECK(g_notifications.empty());
             return;
         }
-        const bool truncated = text.size() > room;
+        const bool overLimit = text.size() > room || now.size() > limit_;
         FUZZ_CHECK(!g_notifications.empty() && g_notifications.back() == EN_CHANGE);
         FUZZ_CHECK(std::count(g_notifications.begin(), g_notifications.end(), EN_UPDATE) == 1);
-        FUZZ_CHECK((g_notifications.front() == EN_MAXTEXT) == truncated);
+        FUZZ_CHECK((g_notifications.front() == EN_MAXTEXT) == overLimit);
+    }
+
+    // A control that does not scroll by itself refuses an edit that would give it more lines than
+    // rows: the text stays, the caret goes to the selection's start, and the parent is told
+    // EN_MAXTEXT, EN_UPDATE, EN_CHANGE.
+    bool Refused(const State& before, const State& after, std::u16string_view text) const {
+        const bool changing = !text.empty() || before.start != before.end;
+        if ((geometry_.style & ES_AUTOVSCROLL) != 0 || !changing || after.text != before.text ||
+            after.end != before.start || g_notifications.empty() || g_notifications.front() != EN_MAXTEXT) {
+            return false;
+        }
+        FUZZ_CHECK(after.start == after.end);
+        FUZZ_CHECK(g_notifications.back() == EN_CHANGE);
+        return true;
     }
 
     void SetText() {
         std::u16string text;
         const std::unique_ptr<char16_t[]> stored = TextOperand(input_, &text);
         FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(stored.get())) == 1);
+        if (!host::IsWindow(g_edit)) {
+            return;  // destroyed when told the view moved
+        }
         const State after = Read(g_edit);
         FUZZ_CHECK(std::u16string_view(text).starts_with(after.text) && IsWholeCut(text, after.text.size(), CAPACITY));
         FUZZ_CHECK(after.start == 0 && after.end == 0);
-        FUZZ_CHECK(g_notifications.empty());
+        // Nothing changed is told; the view, going to the new text's end and back, may move.
+        FUZZ_CHECK(std::all_of(g_notifications.begin(), g_notifications.end(),
+                               [](std::uint16_t code) { return code == EN_VSCROLL; }));
     }
 
     template <typename Press>
@@ -232,13 +220,14 @@ private:
     void SetLimit(const State& before) {
         const std::uint64_t limit = NumberOperand(input_, before.text.size());
         OsSendMessage(g_edit, EM_LIMITTEXT, static_cast<OsWParam>(limit), 0);
-        limit_ = limit == 0 || limit > CAPACITY ? CAPACITY : static_cast<std::size_t>(limit);
+        const std::uint32_t count = static_cast<std::uint32_t>(limit);  // the message's 32 bits
+        limit_ = count == 0 || count > CAPACITY ? CAPACITY : count;
         FUZZ_CHECK(Read(g_edit).text == before.text);
     }
 
     // WM_GETTEXT into a buffer of any size: as much as fits, zero-terminated, nothing past it.
     void GetTextInto(const State& before) {
-        const std::size_t size = input_.Word() % (before.text.size() + 3);
+        const std::size_t size = BufferSizeOperand(input_, before.text.size());
         std::vector<char16_t> buffer(size + GUARD_UNITS, GUARD);
         const OsResult copied = OsSendMessage(g_edit, WM_GETTEXT, size, reinterpret_cast<OsLParam>(buffer.data()));
         const std::size_t expected = size == 0 ? 0 : std::min(size - 1, before.text.size());
@@ -250,15 +239,14 @@ private:
     }
 
     void ArmDestroy() {
-        static constexpr std::uint16_t CODES[] = {EN_UPDATE, EN_CHANGE, EN_MAXTEXT, EN_VSCROLL, EN_SETFOCUS, EN_KILLFOCUS};
-        g_destroyOn = CODES[input_.Byte() % std::size(CODES)];
+        g_destroyOn = NotificationOperand(input_);
     }
 
     // A null text: WM_SETTEXT empties the control, EM_REPLACESEL deletes the selection.
     void NullText(const State& before) {
-        if (input_.Byte() % 2 == 0) {
+        if (NullTextIsSetText(input_)) {
             FUZZ_CHECK(OsSendMessage(g_edit, WM_SETTEXT, 0, 0) == 1);
-            FUZZ_CHECK(Read(g_edit).text.empty());
+            FUZZ_CHECK(!host::IsWindow(g_edit) || Read(g_edit).text.empty());
         } else {
             FUZZ_CHECK(OsSendMessage(g_edit, EM_REPLACESEL, 0, 0) == 1);
             if (host::IsWindow(g_edit)) {
@@ -300,10 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
     FUZZ_CHECK(g_parent != nullptr);
 
-    Geometry geometry{input.Byte() % 48, input.Byte() % 16, WS_CHILD | WS_VISIBLE | ES_MULTILINE};
-    const std::uint8_t styleBits = input.Byte();
-    geometry.style |= (styleBits & 1) != 0 ? WS_VSCROLL : 0;
-    geometry.style |= (styleBits & 2) != 0 ? ES_AUTOVSCROLL : 0;
+    const Geometry geometry = GeometryOperand(input);
     g_edit = MakeEdit(geometry);
     FUZZ_CHECK(g_edit != nullptr);
     OsSetFocus(g_edit);

@@ -17,6 +17,17 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Makes Debian's packages of another architecture (i386 for 32-bit Wine) installable; as root only.
+need_foreign_architecture() {
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Debian's $1 packages are needed: sudo dpkg --add-architecture $1 && sudo apt-get update" >&2
+        exit 1
+    fi
+    dpkg --add-architecture "$1"
+    apt-get -o DPkg::Lock::Timeout=900 update -q
+}
+
 # What every build of the program needs.
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the

@@ -22,8 +22,21 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"
 
-# The Win32 build: cross-compiled with mingw-w64, signed, and tested under Wine on a virtual display.
-need_packages mingw-w64 wine wine64 xvfb osslsigncode openssl imagemagick
+# The Win32 build: cross-compiled with mingw-w64, signed, and tested under Wine on a virtual display;
+# llvm-readobj reads the executable's headers. The differential runs size the real edit control in
+# the characters of a fixed-pitch font.
+need_packages mingw-w64 wine wine64 xvfb osslsigncode openssl imagemagick llvm fonts-dejavu-core
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs"
+
+# The same Win32 suite as a 32-bit build under 32-bit Wine (Debian's i386 packages).
+need_foreign_architecture i386
+need_packages wine32:i386
+cmake --preset win32-i686 >/dev/null
+cmake --build --preset win32-i686 -j "$jobs"
+ctest --preset win32-i686 -j "$jobs"
+
+# Windows on ARM: the arm64 build under arm64 Wine through qemu-user, in a Debian root that the
+# first run makes in build/arm-roots. The armv7 build runs with scripts/test-arm.sh armv7 (docs/win32.md).
+scripts/test-arm.sh arm64

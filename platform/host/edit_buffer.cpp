@@ -9,6 +9,7 @@ namespace host {
 namespace {
 
 constexpr char16_t LINE_FEED = u'\n';
+constexpr char16_t CARRIAGE_RETURN = u'\r';
 constexpr char16_t SPACE = u' ';
 constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
 
@@ -44,48 +45,48 @@ std::size_t EditBuffer::Room() const {
 }
 
 void EditBuffer::SetSelection(std::int32_t start, std::int32_t end) {
-    if (start < 0) {
+    if (start == -1) {
         anchor_ = caret_;
         return;
     }
-    anchor_ = std::min(static_cast<std::size_t>(start), length_);
-    caret_ = end < 0 ? length_ : std::min(static_cast<std::size_t>(end), length_);
+    anchor_ = std::min<std::size_t>(static_cast<std::uint32_t>(start), length_);
+    caret_ = std::min<std::size_t>(static_cast<std::uint32_t>(end), length_);
 }
 
 EditBuffer::ReplaceResult EditBuffer::ReplaceSelection(std::u16string_view text) {
     const std::size_t fits = WholeCharacters(text, Room());
     const bool changed = HasSelection() || fits > 0;
-    Replace(SelectionStart(), SelectionEnd(), text.substr(0, fits));
-    return {changed, fits < text.size()};
+    const bool refused = Edit(SelectionStart(), SelectionEnd(), text.substr(0, fits));
+    return {changed, fits < text.size() || refused || OverLimit()};
 }
 
 bool EditBuffer::DeleteBackward() {
     if (HasSelection()) {
-        Replace(SelectionStart(), SelectionEnd(), {});
+        Edit(SelectionStart(), SelectionEnd(), {});
         return true;
     }
     if (caret_ == 0) {
         return false;
     }
-    Replace(CharBefore(caret_), caret_, {});
+    Edit(CharBefore(caret_), caret_, {});
     return true;
 }
 
 bool EditBuffer::DeleteForward() {
     if (HasSelection()) {
-        Replace(SelectionStart(), SelectionEnd(), {});
+        Edit(SelectionStart(), SelectionEnd(), {});
         return true;
     }
     if (caret_ == length_) {
         return false;
     }
-    Replace(caret_, CharAfter(caret_), {});
+    Edit(caret_, CharAfter(caret_), {});
     return true;
 }
 
-void EditBuffer::MoveLeft() { PlaceCaret(HasSelection() ? SelectionStart() : CharBefore(caret_)); }
+void EditBuffer::MoveLeft() { PlaceCaret(CharBefore(caret_)); }
 
-void EditBuffer::MoveRight() { PlaceCaret(HasSelection() ? SelectionEnd() : CharAfter(caret_)); }
+void EditBuffer::MoveRight() { PlaceCaret(CharAfter(caret_)); }
 
 void EditBuffer::MoveUp() {
     const int line = LineOf(caret_);
@@ -101,8 +102,9 @@ void EditBuffer::MoveHome() { PlaceCaret(LineStart(LineOf(caret_))); }
 
 void EditBuffer::MoveEnd() { PlaceCaret(LastCaretPosition(LineOf(caret_))); }
 
-void EditBuffer::SetViewSize(int width, int rows) {
+void EditBuffer::SetViewSize(int width, int rows, bool capLines) {
     rows_ = std::max(1, rows);
+    capLines_ = capLines;
     const int newWidth = std::max(1, width);
     if (newWidth != width_) {
         width_ = newWidth;
@@ -125,11 +127,12 @@ int EditBuffer::LineOf(std::size_t position) const {
     return static_cast<int>(found - first) - 1;
 }
 
+// A position inside a CR LF (EM_SETSEL may put one there) is shown where the CR is.
 int EditBuffer::ColumnOf(std::size_t position) const {
     std::size_t at = LineStart(LineOf(position));
     int column = 0;
-    while (at < position) {
-        at = CharAfter(at);
+    for (std::size_t next = CharAfter(at); at < position && next <= position; next = CharAfter(at)) {
+        at = next;
         ++column;
     }
     return column;
@@ -145,13 +148,23 @@ void EditBuffer::MovePageDown() {
     PlaceCaret(PositionAtColumn(std::min(lineCount_ - 1, line + PageLines()), ColumnOf(caret_)));
 }
 
-int EditBuffer::ScrollBy(int lines, bool toLastPage) {
-    const int lastFirst = toLastPage ? std::max(0, lineCount_ - rows_) : lineCount_ - 1;
+int EditBuffer::ScrollBy(int lines) {
+    const int lastFirst = std::max(0, lineCount_ - rows_);
     const int before = firstVisible_;
-    // A view already past the bound (a program scrolled it there) is not pulled back by a scroll down.
+    // A view already past the bound (a shorter text left it there) is not pulled back by a scroll down.
     const long long wanted = static_cast<long long>(before) + lines;  // a program's count may be any int
     firstVisible_ = static_cast<int>(std::clamp<long long>(wanted, 0, std::max(before, lastFirst)));
     return firstVisible_ - before;
+}
+
+int EditBuffer::WheelLines(int delta) {
+    if ((wheelLeft_ < 0) != (delta < 0)) {
+        wheelLeft_ = 0;  // a turn the other way starts afresh
+    }
+    const int total = wheelLeft_ + delta;
+    const int lines = total * WHEEL_SCROLL_LINES / WHEEL_DELTA;
+    wheelLeft_ = total - lines * WHEEL_DELTA / WHEEL_SCROLL_LINES;
+    return lines;
 }
 
 int EditBuffer::ScrollTo(int line) {
@@ -162,13 +175,44 @@ int EditBuffer::ScrollTo(int line) {
 
 bool EditBuffer::KeepCaretInView() {
     const int before = firstVisible_;
-    const int line = LineOf(caret_);
-    if (line < firstVisible_) {
-        firstVisible_ = line;
-    } else if (line >= firstVisible_ + rows_) {
-        firstVisible_ = line - rows_ + 1;
-    }
+    firstVisible_ = FirstLineShowing(LineOf(caret_), firstVisible_);
     return firstVisible_ != before;
+}
+
+// No further down than the last full page, as the real control scrolls.
+int EditBuffer::FirstLineShowing(int line, int first) const {
+    if (line < first) {
+        first = line;
+    } else if (line >= first + rows_) {
+        first = line - rows_ + 1;
+    }
+    return std::clamp(first, 0, std::max(0, lineCount_ - rows_));
+}
+
+void EditBuffer::SelectCharacter(bool backward) {
+    if (!HasSelection()) {
+        caret_ = backward ? CharBefore(caret_) : CharAfter(caret_);
+    }
+}
+
+// An edit the user or the program makes. When the lines are capped at the rows in view and the
+// result would have more, the edit is undone: the removed units are put back and the caret goes to
+// where the edit began.
+bool EditBuffer::Edit(std::size_t start, std::size_t end, std::u16string_view text) {
+    if (!capLines_) {
+        Replace(start, end, text);
+        refused_ = false;
+        return false;
+    }
+    std::copy(text_.begin() + static_cast<std::ptrdiff_t>(start), text_.begin() + static_cast<std::ptrdiff_t>(end),
+              removed_.begin());
+    Replace(start, end, text);
+    refused_ = lineCount_ > rows_;
+    if (refused_) {
+        Replace(start, start + text.size(), {removed_.data(), end - start});
+        PlaceCaret(start);
+    }
+    return refused_;
 }
 
 // Callers keep the result within CAPACITY: insertions are bounded by Room().
@@ -215,14 +259,17 @@ void EditBuffer::Rewrap(std::size_t changedFrom) {
 
 std::size_t EditBuffer::NextLineStart(std::size_t start, std::size_t* shownEnd) const {
     std::size_t at = start;
-    for (int cells = 0; at < length_ && text_[at] != LINE_FEED && cells < width_; ++cells) {
+    for (int cells = 0; at < length_ && !IsLineBreak(at) && cells < width_; ++cells) {
         at = CharAfter(at);
     }
     *shownEnd = at;
     if (at == length_) {
         return NO_LINE;
     }
-    if (text_[at] == LINE_FEED || text_[at] == SPACE) {
+    if (IsLineBreak(at)) {
+        return CharAfter(at);
+    }
+    if (text_[at] == SPACE) {
         return at + 1;
     }
     for (std::size_t space = at - 1; space > start; --space) {
@@ -253,12 +300,19 @@ std::size_t EditBuffer::PositionAtColumn(int line, int column) const {
     return at;
 }
 
+bool EditBuffer::IsLineBreak(std::size_t position) const {
+    return text_[position] == LINE_FEED ||
+           (text_[position] == CARRIAGE_RETURN && position + 1 < length_ && text_[position + 1] == LINE_FEED);
+}
+
+// A surrogate pair and a CR LF are each one step.
 std::size_t EditBuffer::CharBefore(std::size_t position) const {
     if (position == 0) {
         return 0;
     }
     const std::size_t before = position - 1;
-    if (before > 0 && IsLowSurrogate(text_[before]) && IsHighSurrogate(text_[before - 1])) {
+    if (before > 0 && ((IsLowSurrogate(text_[before]) && IsHighSurrogate(text_[before - 1])) ||
+                       (text_[before] == LINE_FEED && text_[before - 1] == CARRIAGE_RETURN))) {
         return before - 1;
     }
     return before;
@@ -268,7 +322,8 @@ std::size_t EditBuffer::CharAfter(std::size_t position) const {
     if (position >= length_) {
         return length_;
     }
-    if (position + 1 < length_ && IsHighSurrogate(text_[position]) && IsLowSurrogate(text_[position + 1])) {
+    if (position + 1 < length_ && ((IsHighSurrogate(text_[position]) && IsLowSurrogate(text_[position + 1])) ||
+                                   (text_[position] == CARRIAGE_RETURN && text_[position + 1] == LINE_FEED))) {
         return position + 2;
     }
     return position + 1;

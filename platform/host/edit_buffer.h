@@ -2,10 +2,10 @@
 // the text limit, the wrapped lines at a width in cells, and the rows in view. Storage is fixed
 // at EDIT_TEXT_LIMIT units, so no edit ever allocates; the object is large, so keep it on the heap.
 //
-// Wrapping: a bare line feed ends a line; a line longer than the width breaks after its last
+// Wrapping: a line feed (bare or after a carriage return) ends a line; a line longer than the width breaks after its last
 // space that fits (the space itself ends the line and is not shown, and may stand just past the
 // width), else hard at the width. A surrogate pair is one cell and is never split by wrapping,
-// the caret keys, Backspace or Delete. A position at a hard break is shown at the start of the
+// the caret keys, Backspace or Delete; nor is a CR LF, which the caret steps over as one. A position at a hard break is shown at the start of the
 // next line; the caret's column may equal the width when it stands after a full line.
 #pragma once
 
@@ -24,7 +24,7 @@ public:
 
     struct ReplaceResult {
         bool changed;    // the text is different (or the selection was replaced at all)
-        bool truncated;  // the new text did not fit under the limit and was cut
+        bool truncated;  // the new text was cut or refused, or the text is still over the limit
     };
 
     // ---- Text ----
@@ -41,25 +41,33 @@ public:
     std::size_t Limit() const { return limit_; }
     // How many units may replace the current selection without passing the limit.
     std::size_t Room() const;
+    // A text set whole, or kept when the limit was lowered, may be longer than the limit.
+    bool OverLimit() const { return length_ > limit_; }
 
     // ---- Selection and caret ----
     std::size_t SelectionStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
     std::size_t SelectionEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
     std::size_t Caret() const { return caret_; }
     bool HasSelection() const { return anchor_ != caret_; }
-    // The edit control's rules: both ends clamped to the text, a negative end is the end of the
-    // text, a negative start removes the selection (leaving the caret where it is); otherwise the
-    // anchor is at start and the caret at end, in either order.
+    // The edit control's rules: a start of -1 removes the selection (leaving the caret where it
+    // is); otherwise both ends, read as unsigned, are clamped to the text (so any other negative
+    // one is its end), the anchor at start and the caret at end, in either order.
     void SetSelection(std::int32_t start, std::int32_t end);
 
     // Replaces the selection with as much of `text` as fits under the limit (a pair is not cut in
     // two); the caret ends up after the inserted text with nothing selected.
     ReplaceResult ReplaceSelection(std::u16string_view text);
+    // With nothing selected, selects the character before / after the caret, the caret moving to
+    // its far side, as the real control does before Backspace / Delete takes it.
+    void SelectCharacter(bool backward);
     // Backspace and Delete: remove the selection, else the character before / after the caret.
     bool DeleteBackward();
     bool DeleteForward();
+    // The last edit (replacement, Backspace or Delete) was undone because its lines would not fit
+    // the rows in view (see SetViewSize).
+    bool Refused() const { return refused_; }
 
-    // Caret keys. Each removes the selection; Left and Right with a selection go to its start or
+    // Caret keys. Each removes the selection and moves on from the caret, the selection's moving
     // end. Up and Down keep the column where the line is long enough; at the first or last line
     // they do nothing.
     void MoveLeft();
@@ -75,7 +83,9 @@ public:
 
     // ---- Wrapped lines ----
     // Width in cells (at least 1) and rows in view (at least 1). A new width re-wraps the text.
-    void SetViewSize(int width, int rows);
+    // With `capLines` (a control that does not scroll by itself), an edit that would make more
+    // lines than rows is undone, as the real control refuses it; the whole text set at once is not.
+    void SetViewSize(int width, int rows, bool capLines = false);
     int Width() const { return width_; }
     int Rows() const { return rows_; }
     int LineCount() const { return lineCount_; }
@@ -88,15 +98,19 @@ public:
     int FirstVisibleLine() const { return firstVisible_; }
     // Scrolls the least that brings the caret's line into view; true when the view moved.
     bool KeepCaretInView();
+    // The first line shown once the view, starting at `first`, has scrolled the least that brings
+    // `line` into it.
+    int FirstLineShowing(int line, int first) const;
     // A page is the rows in view.
     int PageLines() const { return rows_; }
-    // The view's first line moved by `lines` (negative: up), the caret left where it is. Scrolling
-    // stops at the top, and at the bottom either where the last page is full (`toLastPage`, as
-    // the scroll bar and the wheel scroll) or where the last line is at the top (as a program's
-    // line scroll may). Returns the lines it moved.
-    int ScrollBy(int lines, bool toLastPage);
+    // The view's first line moved by `lines` (negative: up), the caret left where it is, between
+    // the top and where the last page is full. Returns the lines it moved.
+    int ScrollBy(int lines);
     // The view's first line set to `line`, between the top and where the last page is full.
     int ScrollTo(int line);
+    // The lines (positive: up) a turn of the wheel by `delta` scrolls, WHEEL_SCROLL_LINES a notch
+    // of WHEEL_DELTA; the part of a line left over is kept for the next turn the same way.
+    int WheelLines(int delta);
 
 private:
     struct LineSpan {
@@ -105,7 +119,9 @@ private:
     };
     static_assert(CAPACITY < 0xFFFF, "line spans hold positions in 16 bits");
 
+    bool Edit(std::size_t start, std::size_t end, std::u16string_view text);
     void Replace(std::size_t start, std::size_t end, std::u16string_view text);
+    bool IsLineBreak(std::size_t position) const;
     void Rewrap(std::size_t changedFrom);
     std::size_t NextLineStart(std::size_t start, std::size_t* shownEnd) const;
     std::size_t LastCaretPosition(int line) const;
@@ -120,11 +136,15 @@ private:
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
 
+    std::array<char16_t, CAPACITY> removed_{};    // what an edit removed, until it is known to fit
     std::array<LineSpan, CAPACITY + 1> lines_{};  // a text of n units makes at most n + 1 lines
     int lineCount_ = 1;
     int width_ = 1;
     int rows_ = 1;
     int firstVisible_ = 0;
+    bool capLines_ = false;
+    int wheelLeft_ = 0;  // the delta that has not yet scrolled a line
+    bool refused_ = false;
 };
 
 }  // namespace host

@@ -20,7 +20,8 @@ namespace {
 constexpr char16_t CTRL_BACKSPACE = 0x08;
 constexpr char16_t CTRL_RETURN = 0x0D;
 constexpr char16_t DELETE_CHARACTER = 0x7F;
-constexpr char16_t STORED_LINE_BREAK[] = u"\n";
+constexpr char16_t CTRL_LINE_FEED = 0x0A;
+constexpr char16_t STORED_LINE_BREAK[] = u"\r\n";
 
 // The buffer of an edit window, sized to the window as it is now; nullptr for any other window.
 EditBuffer* BufferOf(OsWindow window) {
@@ -30,8 +31,10 @@ EditBuffer* BufferOf(OsWindow window) {
     }
     OsRect rect{};
     OsGetClientRect(window, &rect);
-    const bool scrollBar = (detail::StyleOf(window) & WS_VSCROLL) != 0;
-    buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top);
+    const std::uint32_t style = detail::StyleOf(window);
+    const bool scrollBar = (style & WS_VSCROLL) != 0;
+    buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top,
+                        (style & ES_AUTOVSCROLL) == 0);
     return buffer;
 }
 
@@ -75,26 +78,34 @@ void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view t
     NotifyChange(window, buffer, firstLine, result.truncated);
 }
 
+// The caret steps over the character first, the view following it, then the selection goes.
 void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
+    buffer.SelectCharacter(backward);
+    if (buffer.KeepCaretInView()) {
+        detail::NotifyParent(window, EN_VSCROLL);
+        if (BufferOf(window) != &buffer) {
+            return;  // the parent destroyed the control
+        }
+    }
     const int firstLine = buffer.FirstVisibleLine();
     if (backward ? buffer.DeleteBackward() : buffer.DeleteForward()) {
-        NotifyChange(window, buffer, firstLine, false);
+        NotifyChange(window, buffer, firstLine, buffer.Refused() || buffer.OverLimit());
     }
 }
 
 void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
     if (character == CTRL_BACKSPACE) {
         Delete(window, buffer, true);
-    } else if (character == CTRL_RETURN) {
+    } else if (character == CTRL_RETURN || character == CTRL_LINE_FEED) {
         ReplaceSelection(window, buffer, STORED_LINE_BREAK);
     } else if (character >= 0x20 && character != DELETE_CHARACTER) {
         ReplaceSelection(window, buffer, std::u16string_view(&character, 1));
     }
 }
 
-// After the view moved at the user's hand (scroll bar, wheel, page keys): a repaint, and the
-// parent told, before the screen shows it.
-void UserScrolled(OsWindow window, bool moved) {
+// After the view moved, by a scroll message, the scroll bar, the wheel or the page keys: a
+// repaint, and the parent told, before the screen shows it.
+void ViewMoved(OsWindow window, bool moved) {
     if (moved) {
         RequestRepaint();
         detail::NotifyParent(window, EN_VSCROLL);
@@ -113,52 +124,53 @@ bool LinesOfAction(const EditBuffer& buffer, std::uint32_t action, int* lines) {
     }
 }
 
-// EM_SCROLL: TRUE in the high word and the lines scrolled in the low word, FALSE for an action
-// it does not take. Not a user action: the parent is not told.
-OsResult ScrollMessage(EditBuffer& buffer, std::uint32_t action) {
+// EM_SCROLL: TRUE in the high word and the lines scrolled in the low word; 0 when the view did
+// not move or for an action it does not take. The parent is told, as of any move of the view.
+OsResult ScrollMessage(OsWindow window, EditBuffer& buffer, std::uint32_t action) {
     int lines = 0;
     if (!LinesOfAction(buffer, action, &lines)) {
         return 0;
     }
-    const int moved = buffer.ScrollBy(lines, true);
-    if (moved != 0) {
-        RequestRepaint();
-    }
-    return static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(moved), 1));
+    const int moved = buffer.ScrollBy(lines);
+    ViewMoved(window, moved != 0);
+    return moved == 0 ? 0 : static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(moved), 1));
 }
 
 // WM_VSCROLL from the control's scroll bar: the line and page actions as EM_SCROLL, the top and
-// the bottom, and the thumb's position (the high word) as a first line.
+// the bottom, and the thumb's position (the high word) as a first line. The thumb being dragged
+// moves the view without a word to the parent; its release is told.
 void ScrollBarAction(OsWindow window, EditBuffer& buffer, OsWParam wParam) {
     const std::uint32_t action = LowWord(wParam);
     int lines = 0;
     int moved = 0;
     if (LinesOfAction(buffer, action, &lines)) {
-        moved = buffer.ScrollBy(lines, true);
+        moved = buffer.ScrollBy(lines);
     } else if (action == SB_TOP) {
         moved = buffer.ScrollTo(0);
     } else if (action == SB_BOTTOM) {
         moved = buffer.ScrollTo(buffer.LineCount());
-    } else if (action == SB_THUMBPOSITION || action == SB_THUMBTRACK) {
+    } else if (action == SB_THUMBPOSITION) {
         moved = buffer.ScrollTo(HighWord(wParam));
+    } else if (action == SB_THUMBTRACK) {
+        if (buffer.ScrollTo(HighWord(wParam)) != 0) {
+            RequestRepaint();
+        }
     }
-    UserScrolled(window, moved != 0);
+    ViewMoved(window, moved != 0);
 }
 
-// WM_MOUSEWHEEL: WHEEL_SCROLL_LINES per notch, away from the user scrolling up.
+// WM_MOUSEWHEEL: WHEEL_SCROLL_LINES per notch, away from the user scrolling up; what a part of a
+// notch does not scroll is kept for the next turn the same way.
 void Wheel(OsWindow window, EditBuffer& buffer, OsWParam wParam) {
-    const int delta = static_cast<std::int16_t>(HighWord(wParam));
-    UserScrolled(window, buffer.ScrollBy(-delta * WHEEL_SCROLL_LINES / WHEEL_DELTA, true) != 0);
+    const int lines = buffer.WheelLines(static_cast<std::int16_t>(HighWord(wParam)));
+    ViewMoved(window, buffer.ScrollBy(-lines) != 0);
 }
 
-// Page Up and Page Down scroll the view a page and take the caret a page along with it.
+// Page Up and Page Down take the caret a page along, and the view follows it.
 void PressPageKey(OsWindow window, EditBuffer& buffer, bool up) {
-    const int before = buffer.FirstVisibleLine();
-    buffer.ScrollBy(up ? -buffer.PageLines() : buffer.PageLines(), true);
     up ? buffer.MovePageUp() : buffer.MovePageDown();
-    buffer.KeepCaretInView();
     RequestRepaint();
-    UserScrolled(window, buffer.FirstVisibleLine() != before);
+    ViewMoved(window, buffer.KeepCaretInView());
 }
 
 // Caret keys move the view with the caret whatever the style, as the user expects to see it.
@@ -177,6 +189,20 @@ void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     }
     RequestRepaint();
     if (buffer.KeepCaretInView()) {
+        detail::NotifyParent(window, EN_VSCROLL);
+    }
+}
+
+// The whole text at once: no change is notified, but the real control takes its caret to the end
+// of the new text and back to the start, the view following it, and tells the parent of each time
+// the view moved. The view ends at the top.
+void SetWholeText(OsWindow window, EditBuffer& buffer, std::u16string_view text) {
+    const int firstBefore = buffer.FirstVisibleLine();
+    buffer.SetText(text);
+    RequestRepaint();
+    const int firstAtEnd = buffer.FirstLineShowing(buffer.LineOf(buffer.Length()), firstBefore);
+    const int moves = (firstAtEnd != firstBefore ? 1 : 0) + (firstAtEnd != 0 ? 1 : 0);
+    for (int move = 0; move < moves && BufferOf(window) == &buffer; ++move) {
         detail::NotifyParent(window, EN_VSCROLL);
     }
 }
@@ -232,8 +258,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
     const auto* text = reinterpret_cast<const char16_t*>(lParam);
     switch (message) {
         case WM_SETTEXT:
-            buffer->SetText({text, BoundedLength(text, EditBuffer::CAPACITY + 1)});
-            RequestRepaint();
+            SetWholeText(window, *buffer, {text, BoundedLength(text, EditBuffer::CAPACITY + 1)});
             return 1;
         case WM_GETTEXT:
             return GetText(*buffer, wParam, reinterpret_cast<char16_t*>(lParam));
@@ -241,35 +266,36 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             return static_cast<OsResult>(buffer->Length());
         case EM_GETSEL:
             return GetSelection(*buffer, wParam, lParam);
-        case EM_SETSEL:
+        case EM_SETSEL:  // the view follows the caret, as it does after the caret keys
             buffer->SetSelection(PositionParameter(wParam), PositionParameter(static_cast<std::uintptr_t>(lParam)));
             RequestRepaint();
-            return 0;
+            if (buffer->KeepCaretInView()) {
+                detail::NotifyParent(window, EN_VSCROLL);
+            }
+            return 1;
         case EM_REPLACESEL:
             ReplaceSelection(window, *buffer, {text, BoundedLength(text, buffer->Room() + 1)});
             return 1;
         case EM_LIMITTEXT:
-            buffer->SetLimit(wParam);
+            buffer->SetLimit(wParam & 0xFFFFFFFFu);  // a 32-bit count, as the platform reads it
             return 0;
         case WM_CHAR:
             TypeCharacter(window, *buffer, static_cast<char16_t>(wParam));
-            return 0;
+            return 1;
         case WM_KEYDOWN:
             PressKey(window, *buffer, static_cast<std::uint32_t>(wParam));
-            return 0;
+            return 1;
         case EM_SCROLL:
-            return ScrollMessage(*buffer, static_cast<std::uint32_t>(wParam));
+            return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
         case EM_LINESCROLL:  // only vertically: the lines are wrapped, nothing lies to the side
-            if (buffer->ScrollBy(static_cast<std::int32_t>(lParam), false) != 0) {
-                RequestRepaint();
-            }
+            ViewMoved(window, buffer->ScrollBy(static_cast<std::int32_t>(lParam)) != 0);
             return 1;
         case WM_VSCROLL:
             ScrollBarAction(window, *buffer, wParam);
             return 0;
         case WM_MOUSEWHEEL:
             Wheel(window, *buffer, wParam);
-            return 0;
+            return 1;
         case EM_GETFIRSTVISIBLELINE:
             return buffer->FirstVisibleLine();
         case EM_GETLINECOUNT:

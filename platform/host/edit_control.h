@@ -1,5 +1,6 @@
 // The host's multi-line edit control, the window class "edit": its procedure, and what a front
-// end needs to draw it. Lines are wrapped at the control's width; a bare line feed breaks a line.
+// end needs to draw it. Lines are wrapped at the control's width; a line feed, bare or after a
+// carriage return, breaks a line.
 #pragma once
 
 #include <cstddef>

@@ -23,11 +23,15 @@ void SetRemoteWindows(RemoteWindows remote) { detail::State().remote = std::move
 
 }  // namespace host
 
-// Top-level windows only, hidden ones too; a null class or title matches any. Other processes are
-// asked only when no window here matches (they are given an empty text for a null one).
+// Top-level windows only, hidden ones too; a null class or title matches any. Where several
+// match, the newest is found, as the platform searches from the top of its stack of windows, where
+// a new window goes. Other processes are asked only when no window here matches (they are given an
+// empty text for a null one).
 OsWindow OsFindWindow(const char16_t* className, const char16_t* title) {
     using namespace host;
-    for (const WindowInfo& window : Windows()) {
+    const std::vector<WindowInfo> windows = Windows();
+    for (auto newest = windows.rbegin(); newest != windows.rend(); ++newest) {
+        const WindowInfo& window = *newest;
         if (window.parent == nullptr && Matches(window.className, className) && Matches(window.title, title)) {
             return window.handle;
         }

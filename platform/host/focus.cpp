@@ -55,13 +55,23 @@ void ChangeFocus(OsWindow window) {
     }
 }
 
+// The active window leaving hands activation on to the newest other visible top-level window, as
+// the platform activates the next window down its stack.
 void WindowLeaving(OsWindow window, OsWindow heir) {
     if (IsWithin(Focus(), window)) {
         ChangeFocus(heir);
     }
-    if (Active() == window) {
-        Active() = nullptr;
-        RequestRepaint();
+    if (Active() != window) {
+        return;
+    }
+    Active() = nullptr;
+    RequestRepaint();
+    const std::vector<WindowInfo> windows = Windows();
+    for (auto newest = windows.rbegin(); newest != windows.rend(); ++newest) {
+        if (newest->parent == nullptr && newest->visible && newest->handle != window && IsEnabled(newest->handle)) {
+            ActivateWindow(newest->handle);
+            return;
+        }
     }
 }
 
@@ -78,22 +88,24 @@ void ForgetWindow(OsWindow window) {
 }  // namespace host
 
 // Focusing a window inside an inactive top-level window activates that window first. Returns the
-// window that had the focus; nothing changes for a window that does not exist.
+// window that had the focus when it moved (after the activation, which may have moved it); nothing
+// changes for a window that does not exist.
 OsWindow OsSetFocus(OsWindow window) {
     using namespace host;
     if (window != nullptr && !detail::IsLive(window)) {
         return nullptr;
     }
-    const OsWindow previous = Focus();
-    if (window == previous) {
-        return previous;
+    if (window == Focus()) {
+        return Focus();
     }
     if (window != nullptr && detail::TopLevelOf(window) != Active()) {
+        const OsWindow beforeActivation = Focus();
         ActivateWindow(window);
         if (!detail::IsLive(window)) {
-            return previous;
+            return beforeActivation;
         }
     }
+    const OsWindow previous = Focus();
     detail::ChangeFocus(window);
     return previous;
 }

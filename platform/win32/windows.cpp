@@ -30,10 +30,6 @@ int OsGetClientRect(OsWindow window, OsRect* rect) {
     return 1;
 }
 
-OsWindow OsFindWindow(const char16_t* className, const char16_t* title) {
-    return ToOsWindow(FindWindowW(ToWide(className), ToWide(title)));
-}
-
 int OsSetForegroundWindow(OsWindow window) {
     // The smartphone reads a set lowest bit as "with its owned windows"; the desktop has no such
     // convention and would take the handle as no window at all.

@@ -15,9 +15,11 @@ LEVEL=" battery level : 80%"
 TAIL="made with care"
 wait_until 10 out_of_view "$LEVEL" || fail "the report's end is not what is shown"
 
-keys main PageUp
+# A page key takes the caret a page and the view follows it: from the last line, the second
+# Page Up reaches the first.
+keys main PageUp PageUp
 wait_until 10 in_view "$LEVEL" || fail "Page Up did not bring the level line into view"
-keys main PageDown
+keys main PageDown PageDown
 wait_until 10 in_view "$TAIL" || fail "Page Down did not go back down"
 
 # xterm's mouse reports: button 64 is the wheel up, 65 down; 0 a press of the left button.

@@ -49,6 +49,8 @@ TEST_F(EditBufferTest, SelectionIsClampedAsTheControlDoes) {
         {4, 4, 4, 4, 4},
         // no selection: stays at the caret of the (1, 2) set up below
         {-1, 0, 2, 2, 2},
+        // any other negative start is past the end
+        {-2, 3, 3, 5, 3},
     };
     for (const Case& c : cases) {
         Load(u"hello");
@@ -205,8 +207,12 @@ TEST_F(EditBufferTest, CaretKeysAndDeletion) {
         {u"abc", 80, 3, 3, "LL", 1, {}},
         {u"abc", 80, 0, 0, "L", 0, {}},
         {u"abc", 80, 3, 3, "R", 3, {}},
-        {u"abcd", 80, 1, 3, "L", 1, {}},  // a selection collapses to its start or end
-        {u"abcd", 80, 3, 1, "R", 3, {}},
+        {u"abcd", 80, 1, 3, "L", 2, {}},  // a selection goes; the caret moves on from its own end
+        {u"abcd", 80, 3, 1, "R", 2, {}},
+        {u"a\r\nb", 80, 3, 3, "L", 1, {}},  // a CR LF is one step
+        {u"a\r\nb", 80, 1, 1, "R", 3, {}},
+        {u"a\r\nb", 80, 1, 1, "E", 1, {}},  // the end of a line is before its CR LF
+        {u"ab\r\ncde", 80, 3, 3, "D", 6, {}},  // a caret inside a CR LF is at the CR
         {smileText, 80, 3, 3, "L", 1, {}},
         {smileText, 80, 1, 1, "R", 3, {}},
         {u"hello world", 5, 8, 8, "U", 2, {}},

@@ -107,7 +107,7 @@ TEST_F(EditControlTest, ReplaceSelectionNotifiesTheParentInTheRealControlsOrder)
     for (const Case& c : cases) {
         SetText(c.text);
         OsSendMessage(edit, EM_LIMITTEXT, c.limit, 0);
-        EXPECT_EQ(Select(c.start, c.end), 0);
+        EXPECT_EQ(Select(c.start, c.end), 1);
         g_notifications.clear();
         EXPECT_EQ(Replace(c.insert), 1) << c.name;
         EXPECT_EQ(Text(), c.expected) << c.name;
@@ -119,12 +119,35 @@ TEST_F(EditControlTest, ReplaceSelectionNotifiesTheParentInTheRealControlsOrder)
     }
 }
 
-TEST_F(EditControlTest, SettingTextAndSelectionSendNothing) {
-    EXPECT_EQ(OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(u"one\ntwo\nthree\nfour\nfive\nsix")), 1);
-    EXPECT_EQ(Select(0, -1), 0);
-    EXPECT_EQ(OsSetWindowText(edit, u""), 1);
-    EXPECT_TRUE(g_notifications.empty());
-    EXPECT_EQ(OsGetWindowTextLength(edit), 0);
+TEST_F(EditControlTest, SettingTextAndSelectionSendNothingButTheViewsMoves) {
+    // Five rows. The real control takes the caret to the end of a new text and back to the top,
+    // and EM_SETSEL brings the caret into view: only the view's moves are told.
+    struct Case {
+        const char* name;
+        const char16_t* text;   // set whole
+        std::int32_t start, end;  // then selected
+        std::vector<std::uint16_t> codes;
+    };
+    const Case cases[] = {
+        {"a text that fits", u"one\ntwo", 0, -1, {}},
+        {"a taller text: down and back", u"1\n2\n3\n4\n5\n6", 0, 0, {EN_VSCROLL, EN_VSCROLL}},
+        {"a selection out of view", u"1\n2\n3\n4\n5\n6", 0, -1, {EN_VSCROLL, EN_VSCROLL, EN_VSCROLL}},
+        {"the empty text from below", nullptr, 0, 0, {EN_VSCROLL}},
+    };
+    for (const Case& c : cases) {
+        if (c.text == nullptr) {
+            SetText(u"1\n2\n3\n4\n5\n6\n7\n8");
+            Select(-2, -2);  // to the end: the view at the last page
+            g_notifications.clear();
+            EXPECT_EQ(OsSetWindowText(edit, u""), 1);
+        } else {
+            g_notifications.clear();
+            EXPECT_EQ(OsSendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(c.text)), 1);
+        }
+        EXPECT_EQ(host::EditFirstVisibleLine(edit), 0) << c.name;
+        EXPECT_EQ(Select(c.start, c.end), 1) << c.name;  // the real control's answer
+        EXPECT_EQ(Codes(), c.codes) << c.name;
+    }
 }
 
 TEST_F(EditControlTest, TextLengthAndSelectionAreReadInUnits) {
@@ -200,7 +223,7 @@ TEST_F(EditControlTest, TypedCharactersEditAtTheCaret) {
     OsSendMessage(edit, WM_CHAR, 0x1B, 0);
     OsSendMessage(edit, WM_KEYDOWN, VK_HOME, 0);
     OsSendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ(Text(), u"hi\ny");
+    EXPECT_EQ(Text(), u"hi\r\ny");  // Return breaks the line with CR LF
     int line = -1;
     int column = -1;
     host::EditCaret(edit, &line, &column);
@@ -255,6 +278,71 @@ TEST_F(EditControlTest, LinesWrapInsideTheScrollBarAndFollowTheCaret) {
     EXPECT_EQ(host::EditFirstVisibleLine(scrolled), 0);
 }
 
+// What runs of the same steps on the real control showed (see docs/platform-differences.md).
+TEST_F(EditControlTest, ReturnInsertsCarriageReturnLineFeedThatTheCaretTakesAsOne) {
+    OsSetFocus(edit);
+    SetText(u"ab");
+    Select(1, 1);
+    OsSendMessage(edit, WM_CHAR, u'\r', 0);
+    OsSendMessage(edit, WM_CHAR, u'\n', 0);  // Ctrl+Return gives a line feed: a line break too
+    EXPECT_EQ(Text(), u"a\r\n\r\nb");
+    EXPECT_EQ(ShownLines(), (std::vector<std::u16string>{u"a", u"", u"b"}));
+    OsSendMessage(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), 3 | (3 << 16));  // before the second CR LF
+    OsSendMessage(edit, WM_KEYDOWN, VK_RIGHT, 0);
+    OsSendMessage(edit, WM_CHAR, VK_BACK, 0);  // takes the whole CR LF
+    EXPECT_EQ(Text(), u"a\r\nb");
+    OsSendMessage(edit, WM_KEYDOWN, VK_UP, 0);
+    OsSendMessage(edit, WM_KEYDOWN, VK_END, 0);  // the end of a line is before its CR LF
+    EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), 1 | (1 << 16));
+    OsSendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(EditControlTest, WithoutAutoVScrollAnEditThatWouldPassTheLastRowIsRefused) {
+    edit = MakeEdit(WS_CHILD | WS_VISIBLE | ES_MULTILINE, 20, 2);
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        std::int32_t start, end;
+        const char16_t* insert;  // nullptr: Backspace
+        std::u16string expected;
+        std::uint32_t caret;
+        std::vector<std::uint16_t> codes;
+    };
+    const Case cases[] = {
+        {"a line that fits", u"one", 3, 3, u"\r\ntwo", u"one\r\ntwo", 8, {EN_UPDATE, EN_CHANGE}},
+        {"a line too many", u"one\r\ntwo", 2, 3, u"\r\nx\r\n", u"one\r\ntwo", 2, {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+        {"over a text set too long", u"1\n2\n3", 0, 1, u"x", u"1\n2\n3", 0, {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+        {"Backspace there too", u"1\n2\n3", 5, 5, nullptr, u"1\n2\n3", 4, {EN_MAXTEXT, EN_UPDATE, EN_CHANGE}},
+    };
+    for (const Case& c : cases) {
+        SetText(c.text);  // setting the whole text is never refused
+        EXPECT_EQ(Text(), c.text) << c.name;
+        Select(c.start, c.end);
+        g_notifications.clear();
+        if (c.insert != nullptr) {
+            Replace(c.insert);
+        } else {
+            OsSendMessage(edit, WM_CHAR, VK_BACK, 0);
+        }
+        EXPECT_EQ(Text(), c.expected) << c.name;
+        EXPECT_EQ(OsSendMessage(edit, EM_GETSEL, 0, 0), c.caret | (c.caret << 16)) << c.name;
+        EXPECT_EQ(Codes(), c.codes) << c.name;
+    }
+}
+
+TEST_F(EditControlTest, TheLimitIsReadAsThirtyTwoBits) {
+    OsSendMessage(edit, EM_LIMITTEXT, static_cast<OsWParam>(0x100000003ull), 0);
+    Replace(u"abcdef");
+    EXPECT_EQ(Text(), u"abc");
+}
+
+TEST_F(EditControlTest, TypedCharactersAnswerOne) {
+    EXPECT_EQ(OsSendMessage(edit, WM_CHAR, u'a', 0), 1);
+    EXPECT_EQ(OsSendMessage(edit, WM_CHAR, 0x1B, 0), 1);  // ignored, but answered the same
+}
+
 // Twelve one-digit lines in a view of five rows.
 class EditScrollTest : public EditControlTest {
 protected:
@@ -284,7 +372,7 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
         {EM_SCROLL, SB_LINEDOWN, 0, scrolled(1), 1},
         {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(5), 6},
         {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(1), 7},  // no further than a full last page
-        {EM_SCROLL, SB_LINEDOWN, 0, scrolled(0), 7},
+        {EM_SCROLL, SB_LINEDOWN, 0, 0, 7},  // nothing scrolled: 0
         {EM_SCROLL, SB_PAGEUP, 0, scrolled(-5), 2},
         {EM_SCROLL, SB_TOP, 0, 0, 2},  // not an action EM_SCROLL takes
         {WM_VSCROLL, SB_BOTTOM, 0, 0, 7},
@@ -293,10 +381,12 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
         {WM_VSCROLL, MakeWParam(SB_THUMBPOSITION, 4), 0, 0, 4},
         {WM_VSCROLL, MakeWParam(SB_THUMBTRACK, 99), 0, 0, 7},
         {WM_VSCROLL, SB_ENDSCROLL, 0, 0, 7},
-        {EM_LINESCROLL, 0, 100, 1, 11},  // a program may scroll the last line to the top
+        {EM_LINESCROLL, 0, 100, 1, 7},  // no further than a full last page either
         {EM_LINESCROLL, 0, -100, 1, 0},
-        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA)), 0, 0, 3},
-        {WM_MOUSEWHEEL, MakeWParam(0, 2 * WHEEL_DELTA), 0, 0, 0},
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA)), 0, 1, 3},
+        {WM_MOUSEWHEEL, MakeWParam(0, 2 * WHEEL_DELTA), 0, 1, 0},
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA / 2)), 0, 1, 1},  // 1.5 lines: 1
+        {WM_MOUSEWHEEL, MakeWParam(0, static_cast<std::uint16_t>(-WHEEL_DELTA / 2)), 0, 1, 3},  // and the half kept
     };
     for (const Step& step : steps) {
         EXPECT_EQ(OsSendMessage(edit, step.message, step.wParam, step.lParam), step.result)
@@ -306,17 +396,20 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
     }
 }
 
-TEST_F(EditScrollTest, OnlyTheUsersScrollingIsReportedAndOnlyWhenTheViewMoves) {
+TEST_F(EditScrollTest, EveryMoveOfTheViewIsReportedButTheThumbsDrag) {
     OsSendMessage(edit, EM_SCROLL, SB_PAGEDOWN, 0);
     OsSendMessage(edit, EM_LINESCROLL, 0, 1);
-    EXPECT_EQ(Codes(), std::vector<std::uint16_t>{});
     OsSendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);
     OsSendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);  // at the bottom already: nothing moves
     OsSendMessage(edit, WM_MOUSEWHEEL, MakeWParam(0, WHEEL_DELTA), 0);
-    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_VSCROLL}));
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_VSCROLL, EN_VSCROLL, EN_VSCROLL}));
+    g_notifications.clear();
+    OsSendMessage(edit, WM_VSCROLL, MakeWParam(SB_THUMBTRACK, 0), 0);
+    EXPECT_EQ(FirstLine(), 0);
+    EXPECT_TRUE(g_notifications.empty());
 }
 
-TEST_F(EditScrollTest, PageKeysScrollAPageAndTakeTheCaretAlong) {
+TEST_F(EditScrollTest, PageKeysTakeTheCaretAPageAndTheViewFollowsIt) {
     Select(0, -1);
     OsSendMessage(edit, WM_KEYDOWN, VK_END, 0);  // the caret to the end, the view with it
     ASSERT_EQ(FirstLine(), 7);
@@ -324,13 +417,22 @@ TEST_F(EditScrollTest, PageKeysScrollAPageAndTakeTheCaretAlong) {
         std::uint32_t key;
         int firstLine, caretLine;
     } steps[] = {
-        {VK_PRIOR, 2, 6}, {VK_PRIOR, 0, 1}, {VK_PRIOR, 0, 0}, {VK_NEXT, 5, 5}, {VK_NEXT, 7, 10}, {VK_NEXT, 7, 11},
+        {VK_PRIOR, 6, 6}, {VK_PRIOR, 1, 1}, {VK_PRIOR, 0, 0}, {VK_NEXT, 1, 5}, {VK_NEXT, 6, 10}, {VK_NEXT, 7, 11},
     };
     for (const Step& step : steps) {
         OsSendMessage(edit, WM_KEYDOWN, step.key, 0);
         EXPECT_EQ(FirstLine(), step.firstLine) << step.key;
         EXPECT_EQ(CaretLine(), step.caretLine) << step.key;
     }
+}
+
+TEST_F(EditScrollTest, BackspaceOutOfViewBringsTheCaretBackBeforeItDeletes) {
+    Select(2, 2);  // the start of the second line
+    OsSendMessage(edit, EM_LINESCROLL, 0, 100);
+    g_notifications.clear();
+    OsSendMessage(edit, WM_CHAR, VK_BACK, 0);
+    EXPECT_EQ(FirstLine(), 0);
+    EXPECT_EQ(Codes(), (std::vector<std::uint16_t>{EN_VSCROLL, EN_UPDATE, EN_CHANGE}));
 }
 
 TEST_F(EditScrollTest, TheNextReportStillScrollsToItsEnd) {

@@ -52,6 +52,15 @@ TEST_F(FindWindowTest, FindWindowMatchesWholeStringsIgnoringCase) {
     }
 }
 
+TEST_F(FindWindowTest, FindWindowFindsTheNewestOfSeveralThatMatch) {
+    const OsWindow older = TopLevel(u"same");
+    const OsWindow newer = TopLevel(u"same", 0);
+    EXPECT_EQ(OsFindWindow(TEST_CLASS, nullptr), newer);
+    EXPECT_EQ(OsFindWindow(nullptr, u"same"), newer);
+    OsDestroyWindow(newer);
+    EXPECT_EQ(OsFindWindow(TEST_CLASS, u"same"), older);
+}
+
 TEST_F(FindWindowTest, OtherProcessesAreAskedOnlyWhenNothingHereMatches) {
     const auto remote = reinterpret_cast<OsWindow>(std::uintptr_t{0x4560});
     std::vector<std::u16string> asked;

@@ -50,6 +50,31 @@ TEST_F(FocusTest, ActivationMovesBetweenTopLevelWindows) {
     EXPECT_EQ(host::FocusWindow(), second);
 }
 
+TEST_F(FocusTest, SetFocusAcrossWindowsAnswersTheFocusThatActivationLeft) {
+    const OsWindow first = TopLevel(u"first");
+    const OsWindow child = Child(first);
+    const OsWindow second = TopLevel(u"second");
+    ASSERT_EQ(host::FocusWindow(), second);
+    // Activating `first` puts the focus on it; that is what moving it on to the child takes away.
+    EXPECT_EQ(OsSetFocus(child), first);
+    EXPECT_EQ(host::FocusWindow(), child);
+}
+
+TEST_F(FocusTest, TheActiveWindowLeavingActivatesTheNewestOtherVisibleOne) {
+    const OsWindow first = TopLevel(u"first");
+    TopLevel(u"hidden", 0);
+    const OsWindow second = TopLevel(u"second");
+    const OsWindow third = TopLevel(u"third");
+    OsDestroyWindow(third);
+    EXPECT_EQ(host::ActiveWindow(), second);
+    EXPECT_EQ(host::FocusWindow(), second);
+    OsShowWindow(second, SW_HIDE);
+    EXPECT_EQ(host::ActiveWindow(), first);
+    EXPECT_EQ(host::FocusWindow(), first);
+    OsDestroyWindow(first);
+    EXPECT_EQ(host::ActiveWindow(), nullptr) << "only a hidden one is left";
+}
+
 TEST_F(FocusTest, DefaultActivationFocusesTheWindowUnlessTheFocusIsInside) {
     const OsWindow window = TopLevel();
     const OsWindow child = Child(window);

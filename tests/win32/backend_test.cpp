@@ -111,8 +111,14 @@ void SoftKeyBarCases(OsInstance resources) {
     info.hInstRes = windowClass.hInstance;  // this program has no template
     Check(OsSHCreateMenuBar(&info) == 0 && GetMenu(ToHwnd(window)) == nullptr, "bar: no template, no bar");
     info.hInstRes = resources;
-    info.cbSize = 36;
-    Check(OsSHCreateMenuBar(&info) == 0, "bar: a request of another size is refused");
+    // The record is 36 bytes on 32-bit and ARM targets and 56 on x86-64; either other size is a
+    // request made for another target.
+    for (const std::uint32_t size : {0u, 36u, 56u}) {
+        if (size != sizeof info) {
+            info.cbSize = size;
+            Check(OsSHCreateMenuBar(&info) == 0, "bar: a request of another size is refused");
+        }
+    }
     info.cbSize = sizeof info;
     info.hwndParent = nullptr;
     Check(OsSHCreateMenuBar(&info) == 0, "bar: no window, no bar");

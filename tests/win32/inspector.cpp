@@ -286,12 +286,7 @@ int SecondStart(const std::wstring& exe) {
     Expect(first != nullptr && WaitForSingleObject(first, 0) == WAIT_TIMEOUT && IsWindow(app.window),
            "the first copy keeps running");
     Expect(WaitFor([&] { return GetForegroundWindow() == app.window; }), "the first copy comes to the front");
-    int windows = 0;
-    EnumWindows([](HWND window, LPARAM count) {
-        *reinterpret_cast<int*>(count) += ClassOf(window) == MAIN_CLASS ? 1 : 0;
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&windows));
-    Expect(windows == 1, "the second copy made no window");
+    Expect(CountWindows(MAIN_CLASS) == 1, "the second copy made no window");
     DestroyWindow(other);
     return 0;
 }

@@ -2,8 +2,8 @@
 // (English, United States) with its stored zeros, the soft-key bar template (English, United
 // Kingdom) and the two icon groups (English, United Kingdom) with their sizes, colour depth and
 // what they show. Usage: resource_check TOLLWICK_EXE (a Unix path).
+#include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,15 +27,25 @@ void Check(bool condition, const std::string& what) {
     }
 }
 
-std::set<WORD> Languages(HMODULE module, LPCWSTR type, WORD id) {
-    std::set<WORD> languages;
-    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id),
-                           [](HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
-                               reinterpret_cast<std::set<WORD>*>(found)->insert(language);
-                               return TRUE;
-                           },
-                           reinterpret_cast<LONG_PTR>(&languages));
-    return languages;
+// Windows calls it with its own calling convention, which on 32-bit x86 no lambda has.
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
+    reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);
+    return TRUE;
+}
+
+// Sorted, without repeats. (A sorted vector rather than a std::set, which needs a compiled C++
+// library that the builds without a C runtime lack.)
+template <typename Value>
+std::vector<Value> Distinct(std::vector<Value> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+std::vector<WORD> Languages(HMODULE module, LPCWSTR type, WORD id) {
+    std::vector<WORD> languages;
+    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id), AddLanguage, reinterpret_cast<LONG_PTR>(&languages));
+    return Distinct(languages);
 }
 
 std::vector<std::uint8_t> Data(HMODULE module, LPCWSTR type, WORD id, WORD language) {
@@ -55,7 +65,7 @@ std::uint32_t Read(const std::vector<std::uint8_t>& data, std::size_t at, int by
 }
 
 void StringTable(HMODULE module) {
-    Check(Languages(module, RT_STRING_TYPE, STR_REFRESH / 16 + 1) == std::set<WORD>{ENGLISH_US},
+    Check(Languages(module, RT_STRING_TYPE, STR_REFRESH / 16 + 1) == std::vector<WORD>{ENGLISH_US},
           "the string table's block of 40001 to 40004 is English (United States)");
     struct Text {
         UINT id;
@@ -73,7 +83,7 @@ void StringTable(HMODULE module) {
 }
 
 void SoftKeyTemplate(HMODULE module) {
-    Check(Languages(module, RT_RCDATA_TYPE, RES_SOFTKEY_BAR) == std::set<WORD>{ENGLISH_UK},
+    Check(Languages(module, RT_RCDATA_TYPE, RES_SOFTKEY_BAR) == std::vector<WORD>{ENGLISH_UK},
           "template 102 is English (United Kingdom)");
     const std::vector<std::uint8_t> data = Data(module, RT_RCDATA_TYPE, RES_SOFTKEY_BAR, ENGLISH_UK);
     const std::uint16_t words[] = {TOLLWICK_SOFTKEY_BAR_WORDS};
@@ -88,11 +98,11 @@ struct IconImage {
     int width;
     int height;
     int bitCount;
-    std::set<std::uint32_t> opaqueColours;  // 0xRRGGBB
+    std::vector<std::uint32_t> opaqueColours;  // 0xRRGGBB, sorted, without repeats
 };
 
 IconImage ReadIconImage(HMODULE module, WORD id) {
-    Check(Languages(module, RT_ICON_TYPE, id) == std::set<WORD>{ENGLISH_UK},
+    Check(Languages(module, RT_ICON_TYPE, id) == std::vector<WORD>{ENGLISH_UK},
           "icon image " + std::to_string(id) + " is English (United Kingdom)");
     const std::vector<std::uint8_t> bmp = Data(module, RT_ICON_TYPE, id, ENGLISH_UK);
     IconImage image{static_cast<int>(Read(bmp, 4, 4)), static_cast<int>(Read(bmp, 8, 4)) / 2,
@@ -114,16 +124,17 @@ IconImage ReadIconImage(HMODULE module, WORD id) {
             }
             const std::uint32_t pair = Read(bmp, colours + y * colourRow + x / 2, 1);
             const std::uint32_t index = x % 2 == 0 ? pair >> 4 : pair & 15;
-            image.opaqueColours.insert(Read(bmp, palette + 4 * index, 3));  // stored blue, green, red
+            image.opaqueColours.push_back(Read(bmp, palette + 4 * index, 3));  // stored blue, green, red
         }
     }
+    image.opaqueColours = Distinct(image.opaqueColours);
     return image;
 }
 
 // The group's directory: for each image its size, colour count, depth and image number.
 void IconGroup(HMODULE module, WORD group, const std::vector<IconImage>& expected) {
     const std::string name = "icon group " + std::to_string(group);
-    Check(Languages(module, RT_GROUP_ICON_TYPE, group) == std::set<WORD>{ENGLISH_UK},
+    Check(Languages(module, RT_GROUP_ICON_TYPE, group) == std::vector<WORD>{ENGLISH_UK},
           name + " is English (United Kingdom)");
     const std::vector<std::uint8_t> directory = Data(module, RT_GROUP_ICON_TYPE, group, ENGLISH_UK);
     const std::size_t count = Read(directory, 4, 2);
@@ -140,7 +151,7 @@ void IconGroup(HMODULE module, WORD group, const std::vector<IconImage>& expecte
         Check(image.width == expected[i].width && image.height == expected[i].height && image.bitCount == 4,
               what + ": " + std::to_string(expected[i].width) + " x " + std::to_string(expected[i].height) +
                   ", 4 bits a pixel");
-        Check(image.opaqueColours == expected[i].opaqueColours, what + ": shows the colours it should");
+        Check(image.opaqueColours == Distinct(expected[i].opaqueColours), what + ": shows the colours it should");
     }
 }
 

@@ -3,6 +3,8 @@
 # build folder and one persistent wineserver, so that each test's programs start in a fraction of a
 # second. Usage: session.sh start|stop SESSION_DIR
 # "start" writes SESSION_DIR/session.env for the tests to source; "stop" ends what "start" began.
+# With TOLLWICK_WINE_ROOT set (scripts/arm-run.sh), Wine is the one in that root, run through
+# qemu-user: session.env then makes `wine` and `wineserver` run there.
 set -euo pipefail
 action=${1:-}
 dir=${2:-}
@@ -49,10 +51,21 @@ start() {
 export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=$WINEDEBUG WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
 XVFB_PID=$xvfb_pid
 ENV
+    if [ -n "${TOLLWICK_WINE_ROOT:-}" ]; then
+        # arm64 has only the 64-bit loader, armhf only the 32-bit one.
+        local loader=/usr/lib/wine/wine64
+        [ -x "$TOLLWICK_WINE_ROOT$loader" ] || loader=/usr/lib/wine/wine
+        cat >>"$env_file" <<ENV
+wine() { chroot "$TOLLWICK_WINE_ROOT" $loader "\$@"; }
+wineserver() { chroot "$TOLLWICK_WINE_ROOT" /usr/lib/wine/wineserver "\$@"; }
+ENV
+    fi
+    # shellcheck source=/dev/null
+    . "$env_file"
     {
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             # Its status also counts the 32-bit parts, which a 64-bit Wine lacks and no test needs.
-            wineboot --init || true
+            wine wineboot --init || true
             # The prefix's registry is on disk once its first wineserver has ended.
             wineserver -w
         fi

@@ -73,11 +73,45 @@ inline void PumpMessages() {
     }
 }
 
-// Polls `ready` every 20 ms until it holds or `limitMs` has passed. The limit only bounds a wait
-// for something that must happen; it measures nothing.
+// Top-level windows of the class, hidden ones too. (Windows calls the counter with its own calling
+// convention, which on 32-bit x86 no lambda has.)
+struct WindowCount {
+    const wchar_t* className;
+    int count;
+};
+inline BOOL CALLBACK CountIfOfClass(HWND window, LPARAM counting) {
+    auto* windows = reinterpret_cast<WindowCount*>(counting);
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    windows->count += std::wstring(name) == windows->className ? 1 : 0;
+    return TRUE;
+}
+inline int CountWindows(const wchar_t* className) {
+    WindowCount windows{className, 0};
+    EnumWindows(CountIfOfClass, reinterpret_cast<LPARAM>(&windows));
+    return windows.count;
+}
+
+// How many times longer each wait may be: TOLLWICK_WAIT_SCALE, which the ARM builds' tests set,
+// since their Wine runs emulated. 1 when unset or not a number from 1 to 99.
+inline DWORD WaitScale() {
+    wchar_t text[4]{};
+    const DWORD length = GetEnvironmentVariableW(L"TOLLWICK_WAIT_SCALE", text, 4);
+    DWORD scale = 0;
+    for (DWORD i = 0; i < length && length < 3; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') {
+            return 1;
+        }
+        scale = scale * 10 + static_cast<DWORD>(text[i] - L'0');
+    }
+    return scale > 0 ? scale : 1;
+}
+
+// Polls `ready` every 20 ms until it holds or `limitMs` (times WaitScale()) has passed. The limit
+// only bounds a wait for something that must happen; it measures nothing.
 template <typename Ready>
 bool WaitFor(Ready ready, DWORD limitMs = 10000) {
-    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    const ULONGLONG deadline = GetTickCount64() + ULONGLONG{limitMs} * WaitScale();
     for (;;) {
         PumpMessages();
         if (ready()) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Makes (once) a Debian root for an ARM architecture with that architecture's Wine, to run the ARM
+# builds of tollwick.exe under qemu-user. The root is kept in the build folder: a second run finds
+# it ready and does nothing. Everything runs inside arm-namespace.sh's private namespaces.
+# Usage: arm-root.sh arm64|armhf ROOT_DIR
+set -euo pipefail
+arch=${1:-} root=${2:-}
+case $arch in
+arm64) wine_packages=wine64 ;;
+armhf) wine_packages=wine32 ;;
+*) echo "usage: arm-root.sh arm64|armhf ROOT_DIR" >&2; exit 2 ;;
+esac
+[ -n "$root" ] || { echo "usage: arm-root.sh arm64|armhf ROOT_DIR" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+ready=$root/.tollwick-root-ready
+[ -f "$ready" ] && exit 0
+
+# A root left half made by an interrupted run is made again from nothing.
+rm -rf "$root"
+mkdir -p "$(dirname "$root")"
+# The Debian mirror this machine's apt uses, in either way of writing its sources.
+mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs: *\([^ ]*\).*/\1/p' | grep -v security | head -n 1 || true)
+[ -n "$mirror" ] || mirror=$(sed -n 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\).*/\2/p' /etc/apt/sources.list 2>/dev/null |
+    grep -v security | head -n 1 || true)
+mirror=${mirror:-http://deb.debian.org/debian}
+# Inside a user namespace no device node can be made; debootstrap then binds the host's, as it
+# does in an unprivileged container.
+container=lxc "$here/arm-namespace.sh" debootstrap --arch="$arch" --variant=minbase \
+    --include="$wine_packages" bookworm "$root" "$mirror"
+touch "$ready"
