@@ -3,7 +3,7 @@
 # With --fix it formats them in place instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
 if [ "${1:-}" = --fix ]; then
     clang-format -i "${sources[@]}"
     exit 0

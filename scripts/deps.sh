@@ -31,5 +31,5 @@ need_foreign_architecture() {
 # What every build of the program needs.
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, and the tools that make and read the Debian package.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db)
+# program in, the tools that make and read the Debian package, and the source formatter.
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db clang-format)
