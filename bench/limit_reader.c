@@ -12,7 +12,7 @@
 
 enum { MAX_FILES = 1024 };
 
-static int open_in(const char *folder, const char *entry, const char *attribute) {
+static int open_in(const char* folder, const char* entry, const char* attribute) {
     char path[4096];
     snprintf(path, sizeof path, "%s/%s/%s", folder, entry, attribute);
     int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -24,7 +24,7 @@ static int open_in(const char *folder, const char *entry, const char *attribute)
 }
 
 /* Appends the file's first line (without its line feed) and a blank to the output line. */
-static size_t append(int fd, char *line, size_t at, size_t size) {
+static size_t append(int fd, char* line, size_t at, size_t size) {
     ssize_t got = pread(fd, line + at, size - at - 1, 0);
     if (got <= 0) {
         return at;
@@ -37,7 +37,7 @@ static size_t append(int fd, char *line, size_t at, size_t size) {
     return at;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: %s FOLDER INTERVAL_MS [BATTERY...]\n", argv[0]);
         return 2;
@@ -46,8 +46,8 @@ int main(int argc, char **argv) {
     int files[MAX_FILES];
     int count = 0;
     files[count++] = open_in(argv[1], "AC", "online");
-    const char *only[] = {"BAT0"};
-    char **batteries = argc > 3 ? argv + 3 : (char **)only;
+    const char* only[] = {"BAT0"};
+    char** batteries = argc > 3 ? argv + 3 : (char**)only;
     const int battery_count = argc > 3 ? argc - 3 : 1;
     for (int i = 0; i < battery_count && count + 2 <= MAX_FILES; ++i) {
         files[count++] = open_in(argv[1], batteries[i], "status");

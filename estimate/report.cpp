@@ -75,6 +75,4 @@ int AppendReportText(const char16_t* text) {
     return 1;
 }
 
-int ClearReport() {
-    return OsSetWindowText(g_reportView, u"");
-}
+int ClearReport() { return OsSetWindowText(g_reportView, u""); }

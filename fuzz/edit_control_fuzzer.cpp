@@ -232,15 +232,14 @@ private:
         const OsResult copied = OsSendMessage(g_edit, WM_GETTEXT, size, reinterpret_cast<OsLParam>(buffer.data()));
         const std::size_t expected = size == 0 ? 0 : std::min(size - 1, before.text.size());
         FUZZ_CHECK(copied == static_cast<OsResult>(expected));
-        FUZZ_CHECK(std::u16string_view(buffer.data(), expected) == std::u16string_view(before.text).substr(0, expected));
+        FUZZ_CHECK(std::u16string_view(buffer.data(), expected) ==
+                   std::u16string_view(before.text).substr(0, expected));
         FUZZ_CHECK(size == 0 || buffer[expected] == 0);
         FUZZ_CHECK(std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(size), buffer.end(),
                                [](char16_t unit) { return unit == GUARD; }));
     }
 
-    void ArmDestroy() {
-        g_destroyOn = NotificationOperand(input_);
-    }
+    void ArmDestroy() { g_destroyOn = NotificationOperand(input_); }
 
     // A null text: WM_SETTEXT empties the control, EM_REPLACESEL deletes the selection.
     void NullText(const State& before) {
@@ -281,8 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::UseVirtualClock();
     g_notifications.clear();
     g_destroyOn = NO_CODE;
-    const OsWndClass parentClass{0, ParentProc, 0, 0, host::ProgramInstance(), nullptr, nullptr, nullptr, nullptr,
-                                 PARENT_CLASS};
+    const OsWndClass parentClass{0,       ParentProc, 0,       0,       host::ProgramInstance(),
+                                 nullptr, nullptr,    nullptr, nullptr, PARENT_CLASS};
     FUZZ_CHECK(OsRegisterClass(&parentClass) != 0);
     g_parent = OsCreateWindowEx(0, PARENT_CLASS, u"Parent", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);

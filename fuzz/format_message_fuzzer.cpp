@@ -47,8 +47,7 @@ std::u16string Decimal(std::int32_t value) {
 // What the formatter makes of the text, read the plain way; nothing when it must refuse it.
 std::optional<std::u16string> Expected(std::uint32_t flags, const char16_t* format, const std::intptr_t* arguments) {
     constexpr std::uint32_t supported = FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY;
-    if ((flags & FORMAT_MESSAGE_FROM_STRING) == 0 || (flags & ~supported) != 0 || format == nullptr ||
-        format[0] == 0) {
+    if ((flags & FORMAT_MESSAGE_FROM_STRING) == 0 || (flags & ~supported) != 0 || format == nullptr || format[0] == 0) {
         return std::nullopt;
     }
     const std::u16string_view text(format);

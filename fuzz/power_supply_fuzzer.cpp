@@ -28,18 +28,54 @@ constexpr std::size_t MAX_ATTRIBUTES = 16;
 constexpr std::size_t MAX_RAW_BYTES = 80;  // past the reader's bound for one attribute
 constexpr off_t HUGE_FILE_BYTES = 1 << 20;
 constexpr std::size_t LONG_NAME_UNITS = 200;  // a few such names overflow one read of the folder
-constexpr std::uint8_t LONG_NAME = 0x80;       // in an entry's name byte
+constexpr std::uint8_t LONG_NAME = 0x80;      // in an entry's name byte
 
-const char* const ENTRY_NAMES[] = {"BAT0", "BAT1", "AC", "ADP1", "usb", "ucsi-source-psy-USBC000:001",
-                                   "hidpp_battery_0", "axp20x-battery", ".hidden", "wireless"};
-const char* const ATTRIBUTES[] = {"type",        "scope",      "online",     "present",    "status",
-                                  "capacity",    "energy_now", "energy_full", "charge_now", "charge_full",
+const char* const ENTRY_NAMES[] = {
+    "BAT0",           "BAT1",    "AC",      "ADP1", "usb", "ucsi-source-psy-USBC000:001", "hidpp_battery_0",
+    "axp20x-battery", ".hidden", "wireless"};
+const char* const ATTRIBUTES[] = {"type",        "scope",       "online",      "present",    "status",
+                                  "capacity",    "energy_now",  "energy_full", "charge_now", "charge_full",
                                   "voltage_now", "current_now", "uevent"};
-const char* const VALUES[] = {"Battery", "Mains", "USB", "USB_C", "USB_PD", "Wireless", "UPS", "Device", "System",
-                              "Unknown", "Charging", "Discharging", "Full", "Not charging", "Battery\n", " Mains ",
-                              "0", "1", "2", "3", "5", "50", "66", "100", "101", "255", "-1", "+7", "007", "1\n",
-                              " 42\n", "42abc", "", "\n", "2147483647", "2147483648", "4294967296",
-                              "9223372036854775807", "9223372036854775808", "99999999999999999999999"};
+const char* const VALUES[] = {"Battery",
+                              "Mains",
+                              "USB",
+                              "USB_C",
+                              "USB_PD",
+                              "Wireless",
+                              "UPS",
+                              "Device",
+                              "System",
+                              "Unknown",
+                              "Charging",
+                              "Discharging",
+                              "Full",
+                              "Not charging",
+                              "Battery\n",
+                              " Mains ",
+                              "0",
+                              "1",
+                              "2",
+                              "3",
+                              "5",
+                              "50",
+                              "66",
+                              "100",
+                              "101",
+                              "255",
+                              "-1",
+                              "+7",
+                              "007",
+                              "1\n",
+                              " 42\n",
+                              "42abc",
+                              "",
+                              "\n",
+                              "2147483647",
+                              "2147483648",
+                              "4294967296",
+                              "9223372036854775807",
+                              "9223372036854775808",
+                              "99999999999999999999999"};
 
 template <typename T, std::size_t N>
 const T& Pick(const T (&table)[N], std::uint8_t byte) {
@@ -88,8 +124,14 @@ public:
         std::string entriesDir = classDir;
         switch (input_.Byte() % 8) {
             case 5: entriesDir = root_ + "/elsewhere"; break;  // the class folder is missing
-            case 6: WriteFile(classDir, "Battery"); entriesDir = root_ + "/elsewhere"; break;
-            case 7: entriesDir = root_ + "/real-class"; symlink("real-class", classDir.c_str()); break;
+            case 6:
+                WriteFile(classDir, "Battery");
+                entriesDir = root_ + "/elsewhere";
+                break;
+            case 7:
+                entriesDir = root_ + "/real-class";
+                symlink("real-class", classDir.c_str());
+                break;
             default: break;
         }
         mkdir(entriesDir.c_str(), 0755);

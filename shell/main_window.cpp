@@ -51,14 +51,13 @@ OsResult OnTimer() {
 
 OsResult OnCommand(OsWindow window, OsWParam wParam, OsLParam lParam) {
     switch (LowWord(wParam)) {
-    case CMD_REFRESH:
-        RefreshReport(ReportTrigger::Request);
-        OsSetFocus(g_reportView);
-        return HANDLED;
-    case CMD_SPARE_KEY:
-        return HANDLED;
-    default:  // the view's own notifications among them
-        return OsDefWindowProc(window, WM_COMMAND, wParam, lParam);
+        case CMD_REFRESH:
+            RefreshReport(ReportTrigger::Request);
+            OsSetFocus(g_reportView);
+            return HANDLED;
+        case CMD_SPARE_KEY: return HANDLED;
+        default:  // the view's own notifications among them
+            return OsDefWindowProc(window, WM_COMMAND, wParam, lParam);
     }
 }
 
@@ -73,25 +72,14 @@ OsResult OnActivate(OsWindow window, OsWParam wParam, OsLParam lParam) {
 
 OsResult MainWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     switch (message) {
-    case WM_CREATE:
-        return OnCreate(window);
-    case WM_TIMER:
-        return OnTimer();
-    case WM_COMMAND:
-        return OnCommand(window, wParam, lParam);
-    case WM_ACTIVATE:
-        return OnActivate(window, wParam, lParam);
-    case WM_CLOSE:
-        OsDestroyWindow(window);
-        return HANDLED;
-    case WM_DESTROY:
-        OsPostQuitMessage(0);
-        return HANDLED;
-    default:
-        return OsDefWindowProc(window, message, wParam, lParam);
+        case WM_CREATE: return OnCreate(window);
+        case WM_TIMER: return OnTimer();
+        case WM_COMMAND: return OnCommand(window, wParam, lParam);
+        case WM_ACTIVATE: return OnActivate(window, wParam, lParam);
+        case WM_CLOSE: OsDestroyWindow(window); return HANDLED;
+        case WM_DESTROY: OsPostQuitMessage(0); return HANDLED;
+        default: return OsDefWindowProc(window, message, wParam, lParam);
     }
 }
 
-const char16_t* LoadResourceText(std::uint32_t number) {
-    return OsLoadString(g_instance, number);
-}
+const char16_t* LoadResourceText(std::uint32_t number) { return OsLoadString(g_instance, number); }

@@ -34,8 +34,8 @@ inline OsWindow Make() {
     OsRegisterClass(&windowClass);
     OsWindow parent = OsCreateWindowEx(0, u"report-parent", u"", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0, host::ProgramInstance(), nullptr);
-    return OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE,
-                            0, 0, 40, 18, parent, 101, host::ProgramInstance(), nullptr);
+    return OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_AUTOVSCROLL | ES_MULTILINE, 0,
+                            0, 40, 18, parent, 101, host::ProgramInstance(), nullptr);
 }
 
 inline void Reading(std::uint8_t externalPower, std::uint8_t percent) {

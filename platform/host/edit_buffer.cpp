@@ -246,7 +246,8 @@ void EditBuffer::Rewrap(std::size_t changedFrom) {
     for (;;) {
         std::size_t shownEnd = 0;
         const std::size_t next = NextLineStart(start, &shownEnd);
-        lines_[static_cast<std::size_t>(line)] = {static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(shownEnd)};
+        lines_[static_cast<std::size_t>(line)] = {static_cast<std::uint16_t>(start),
+                                                  static_cast<std::uint16_t>(shownEnd)};
         ++line;
         if (next == NO_LINE) {
             break;

@@ -2,11 +2,11 @@
 // the text limit, the wrapped lines at a width in cells, and the rows in view. Storage is fixed
 // at EDIT_TEXT_LIMIT units, so no edit ever allocates; the object is large, so keep it on the heap.
 //
-// Wrapping: a line feed (bare or after a carriage return) ends a line; a line longer than the width breaks after its last
-// space that fits (the space itself ends the line and is not shown, and may stand just past the
-// width), else hard at the width. A surrogate pair is one cell and is never split by wrapping,
-// the caret keys, Backspace or Delete; nor is a CR LF, which the caret steps over as one. A position at a hard break is shown at the start of the
-// next line; the caret's column may equal the width when it stands after a full line.
+// Wrapping: a line feed (bare or after a carriage return) ends a line; a line longer than the width breaks after its
+// last space that fits (the space itself ends the line and is not shown, and may stand just past the width), else hard
+// at the width. A surrogate pair is one cell and is never split by wrapping, the caret keys, Backspace or Delete; nor
+// is a CR LF, which the caret steps over as one. A position at a hard break is shown at the start of the next line; the
+// caret's column may equal the width when it stands after a full line.
 #pragma once
 
 #include <array>

@@ -257,15 +257,10 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
     }
     const auto* text = reinterpret_cast<const char16_t*>(lParam);
     switch (message) {
-        case WM_SETTEXT:
-            SetWholeText(window, *buffer, {text, BoundedLength(text, EditBuffer::CAPACITY + 1)});
-            return 1;
-        case WM_GETTEXT:
-            return GetText(*buffer, wParam, reinterpret_cast<char16_t*>(lParam));
-        case WM_GETTEXTLENGTH:
-            return static_cast<OsResult>(buffer->Length());
-        case EM_GETSEL:
-            return GetSelection(*buffer, wParam, lParam);
+        case WM_SETTEXT: SetWholeText(window, *buffer, {text, BoundedLength(text, EditBuffer::CAPACITY + 1)}); return 1;
+        case WM_GETTEXT: return GetText(*buffer, wParam, reinterpret_cast<char16_t*>(lParam));
+        case WM_GETTEXTLENGTH: return static_cast<OsResult>(buffer->Length());
+        case EM_GETSEL: return GetSelection(*buffer, wParam, lParam);
         case EM_SETSEL:  // the view follows the caret, as it does after the caret keys
             buffer->SetSelection(PositionParameter(wParam), PositionParameter(static_cast<std::uintptr_t>(lParam)));
             RequestRepaint();
@@ -279,27 +274,16 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
         case EM_LIMITTEXT:
             buffer->SetLimit(wParam & 0xFFFFFFFFu);  // a 32-bit count, as the platform reads it
             return 0;
-        case WM_CHAR:
-            TypeCharacter(window, *buffer, static_cast<char16_t>(wParam));
-            return 1;
-        case WM_KEYDOWN:
-            PressKey(window, *buffer, static_cast<std::uint32_t>(wParam));
-            return 1;
-        case EM_SCROLL:
-            return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
+        case WM_CHAR: TypeCharacter(window, *buffer, static_cast<char16_t>(wParam)); return 1;
+        case WM_KEYDOWN: PressKey(window, *buffer, static_cast<std::uint32_t>(wParam)); return 1;
+        case EM_SCROLL: return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
         case EM_LINESCROLL:  // only vertically: the lines are wrapped, nothing lies to the side
             ViewMoved(window, buffer->ScrollBy(static_cast<std::int32_t>(lParam)) != 0);
             return 1;
-        case WM_VSCROLL:
-            ScrollBarAction(window, *buffer, wParam);
-            return 0;
-        case WM_MOUSEWHEEL:
-            Wheel(window, *buffer, wParam);
-            return 1;
-        case EM_GETFIRSTVISIBLELINE:
-            return buffer->FirstVisibleLine();
-        case EM_GETLINECOUNT:
-            return buffer->LineCount();
+        case WM_VSCROLL: ScrollBarAction(window, *buffer, wParam); return 0;
+        case WM_MOUSEWHEEL: Wheel(window, *buffer, wParam); return 1;
+        case EM_GETFIRSTVISIBLELINE: return buffer->FirstVisibleLine();
+        case EM_GETLINECOUNT: return buffer->LineCount();
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             RequestRepaint();
@@ -309,8 +293,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             buffer->KeepCaretInView();
             RequestRepaint();
             return OsDefWindowProc(window, message, wParam, lParam);
-        default:
-            return OsDefWindowProc(window, message, wParam, lParam);
+        default: return OsDefWindowProc(window, message, wParam, lParam);
     }
 }
 

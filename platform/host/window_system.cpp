@@ -18,8 +18,6 @@ Names& RunNames() { return g_system.names; }
 
 // The old state is taken out whole before it is freed, so that anything its windows' data or hooks
 // do while they go already sees the fresh process. No procedure is called.
-void Reset() {
-    detail::Process old = std::exchange(detail::State(), detail::Process{});
-}
+void Reset() { detail::Process old = std::exchange(detail::State(), detail::Process{}); }
 
 }  // namespace host

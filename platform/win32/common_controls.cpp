@@ -3,6 +3,4 @@
 
 #include <commctrl.h>
 
-void OsInitCommonControls() {
-    InitCommonControls();
-}
+void OsInitCommonControls() { InitCommonControls(); }

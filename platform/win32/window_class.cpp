@@ -66,6 +66,4 @@ std::uint16_t OsRegisterClass(const OsWndClass* windowClass) {
     return atom;
 }
 
-OsBrush OsGetStockObject(int object) {
-    return reinterpret_cast<OsBrush>(GetStockObject(object));
-}
+OsBrush OsGetStockObject(int object) { return reinterpret_cast<OsBrush>(GetStockObject(object)); }

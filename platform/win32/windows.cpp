@@ -5,21 +5,14 @@ OsWindow OsCreateWindowEx(std::uint32_t exStyle, const char16_t* className, cons
                           std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, OsWindow parent,
                           std::uintptr_t menuOrId, OsInstance instance, void* param) {
     return ToOsWindow(CreateWindowExW(exStyle, ToWide(className), ToWide(title), style, x, y, width, height,
-                                      ToHwnd(parent), reinterpret_cast<HMENU>(menuOrId), ToHinstance(instance),
-                                      param));
+                                      ToHwnd(parent), reinterpret_cast<HMENU>(menuOrId), ToHinstance(instance), param));
 }
 
-int OsShowWindow(OsWindow window, int showState) {
-    return ShowWindow(ToHwnd(window), showState);
-}
+int OsShowWindow(OsWindow window, int showState) { return ShowWindow(ToHwnd(window), showState); }
 
-int OsUpdateWindow(OsWindow window) {
-    return UpdateWindow(ToHwnd(window));
-}
+int OsUpdateWindow(OsWindow window) { return UpdateWindow(ToHwnd(window)); }
 
-int OsDestroyWindow(OsWindow window) {
-    return DestroyWindow(ToHwnd(window));
-}
+int OsDestroyWindow(OsWindow window) { return DestroyWindow(ToHwnd(window)); }
 
 int OsGetClientRect(OsWindow window, OsRect* rect) {
     RECT client{};
@@ -37,17 +30,11 @@ int OsSetForegroundWindow(OsWindow window) {
     return SetForegroundWindow(reinterpret_cast<HWND>(handle));
 }
 
-OsWindow OsSetFocus(OsWindow window) {
-    return ToOsWindow(SetFocus(ToHwnd(window)));
-}
+OsWindow OsSetFocus(OsWindow window) { return ToOsWindow(SetFocus(ToHwnd(window))); }
 
-int OsSetWindowText(OsWindow window, const char16_t* text) {
-    return SetWindowTextW(ToHwnd(window), ToWide(text));
-}
+int OsSetWindowText(OsWindow window, const char16_t* text) { return SetWindowTextW(ToHwnd(window), ToWide(text)); }
 
-int OsGetWindowTextLength(OsWindow window) {
-    return GetWindowTextLengthW(ToHwnd(window));
-}
+int OsGetWindowTextLength(OsWindow window) { return GetWindowTextLengthW(ToHwnd(window)); }
 
 OsResult OsSendMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     return SendMessageW(ToHwnd(window), message, wParam, lParam);

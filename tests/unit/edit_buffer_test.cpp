@@ -211,7 +211,7 @@ TEST_F(EditBufferTest, CaretKeysAndDeletion) {
         {u"abcd", 80, 3, 1, "R", 2, {}},
         {u"a\r\nb", 80, 3, 3, "L", 1, {}},  // a CR LF is one step
         {u"a\r\nb", 80, 1, 1, "R", 3, {}},
-        {u"a\r\nb", 80, 1, 1, "E", 1, {}},  // the end of a line is before its CR LF
+        {u"a\r\nb", 80, 1, 1, "E", 1, {}},     // the end of a line is before its CR LF
         {u"ab\r\ncde", 80, 3, 3, "D", 6, {}},  // a caret inside a CR LF is at the CR
         {smileText, 80, 3, 3, "L", 1, {}},
         {smileText, 80, 1, 1, "R", 3, {}},

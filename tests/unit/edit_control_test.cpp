@@ -124,7 +124,7 @@ TEST_F(EditControlTest, SettingTextAndSelectionSendNothingButTheViewsMoves) {
     // and EM_SETSEL brings the caret into view: only the view's moves are told.
     struct Case {
         const char* name;
-        const char16_t* text;   // set whole
+        const char16_t* text;     // set whole
         std::int32_t start, end;  // then selected
         std::vector<std::uint16_t> codes;
     };
@@ -361,7 +361,9 @@ protected:
 
 TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
     EXPECT_EQ(OsSendMessage(edit, EM_GETLINECOUNT, 0, 0), 12);
-    const auto scrolled = [](int lines) { return static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(lines), 1)); };
+    const auto scrolled = [](int lines) {
+        return static_cast<OsResult>(MakeWParam(static_cast<std::uint16_t>(lines), 1));
+    };
     struct Step {
         std::uint32_t message;
         OsWParam wParam;
@@ -372,7 +374,7 @@ TEST_F(EditScrollTest, ScrollMessagesMoveTheViewAndLeaveTheCaret) {
         {EM_SCROLL, SB_LINEDOWN, 0, scrolled(1), 1},
         {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(5), 6},
         {EM_SCROLL, SB_PAGEDOWN, 0, scrolled(1), 7},  // no further than a full last page
-        {EM_SCROLL, SB_LINEDOWN, 0, 0, 7},  // nothing scrolled: 0
+        {EM_SCROLL, SB_LINEDOWN, 0, 0, 7},            // nothing scrolled: 0
         {EM_SCROLL, SB_PAGEUP, 0, scrolled(-5), 2},
         {EM_SCROLL, SB_TOP, 0, 0, 2},  // not an action EM_SCROLL takes
         {WM_VSCROLL, SB_BOTTOM, 0, 0, 7},

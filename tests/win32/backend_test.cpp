@@ -99,9 +99,9 @@ void SoftKeyBarCases(OsInstance resources) {
     windowClass.hInstance = ToOsInstance(GetModuleHandleW(nullptr));
     windowClass.lpszClassName = u"backend test";
     Check(OsRegisterClass(&windowClass) != 0, "a class registers through the trampoline");
-    const OsWindow window = OsCreateWindowEx(0, u"backend test", u"backend test", WS_VISIBLE, CW_USEDEFAULT,
-                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, 0,
-                                             windowClass.hInstance, nullptr);
+    const OsWindow window =
+        OsCreateWindowEx(0, u"backend test", u"backend test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, nullptr, 0, windowClass.hInstance, nullptr);
     Check(window != nullptr, "a window of the class is made");
 
     OsMenuBarInfo info{};

@@ -12,18 +12,16 @@
 
 namespace {
 
-std::string EscapedUtf16(const char16_t* text) {
-    return Escaped(reinterpret_cast<const wchar_t*>(text));
-}
+std::string EscapedUtf16(const char16_t* text) { return Escaped(reinterpret_cast<const wchar_t*>(text)); }
 
 }  // namespace
 
 int wmain() {
     // The three minute texts are one text; it is printed once.
-    const char16_t* withArgument[] = {TEXT_LEVEL,     TEXT_START_LEVEL,    TEXT_TIME_RUNNING, TEXT_RUNNING_MINUTES,
-                                      TEXT_TIME_LEFT, TEXT_TALK_TIME_LEFT};
-    const char16_t* withoutArgument[] = {TEXT_CHARGING,  TEXT_BATTERY,      TEXT_FULL_BATTERY,
-                                         TEXT_LINE_BREAK, TEXT_CLOSING_NOTE};
+    const char16_t* withArgument[] = {TEXT_LEVEL,           TEXT_START_LEVEL, TEXT_TIME_RUNNING,
+                                      TEXT_RUNNING_MINUTES, TEXT_TIME_LEFT,   TEXT_TALK_TIME_LEFT};
+    const char16_t* withoutArgument[] = {TEXT_CHARGING, TEXT_BATTERY, TEXT_FULL_BATTERY, TEXT_LINE_BREAK,
+                                         TEXT_CLOSING_NOTE};
     const std::int32_t arguments[] = {0, 1, -1, 3, 59, -36, -5, 80, 255, 1900, INT32_MAX, INT32_MIN};
 
     const auto print = [](const char16_t* text, std::int32_t argument) {

@@ -77,8 +77,8 @@ std::wstring ViewText(const App& app) {
     }
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(app.view, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                             SMTO_ABORTIFHUNG, 5000, &copied)) {
+    if (!SendMessageTimeoutW(app.view, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             5000, &copied)) {
         Fail("the view does not answer WM_GETTEXT");
     }
     text.resize(copied);
@@ -109,9 +109,7 @@ void PressKey(WORD virtualKey) {
     SendInputs(inputs, 2);
 }
 
-void TypeLetter(wchar_t letter) {
-    PressKey(LOBYTE(VkKeyScanW(letter)));
-}
+void TypeLetter(wchar_t letter) { PressKey(LOBYTE(VkKeyScanW(letter))); }
 
 // The app's GUI thread is tracking a menu of its window: a press on a menu-bar item starts that,
 // a press beside the items does not. (Another process cannot ask for the items' places.)
@@ -264,8 +262,8 @@ int MenuKeys(const std::wstring& tree) {
 int SecondStart(const std::wstring& exe) {
     const App app = FindApp();
     // Another window in front, so that the second copy has something to bring the first in front of.
-    const HWND other = CreateWindowExW(0, L"STATIC", L"someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                                       200, 100, nullptr, nullptr, nullptr, nullptr);
+    const HWND other = CreateWindowExW(0, L"STATIC", L"someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                       100, nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(other);
     Expect(WaitFor([&] { return GetForegroundWindow() == other; }), "another window comes to the front");
 

@@ -105,8 +105,10 @@ IconImage ReadIconImage(HMODULE module, WORD id) {
     Check(Languages(module, RT_ICON_TYPE, id) == std::vector<WORD>{ENGLISH_UK},
           "icon image " + std::to_string(id) + " is English (United Kingdom)");
     const std::vector<std::uint8_t> bmp = Data(module, RT_ICON_TYPE, id, ENGLISH_UK);
-    IconImage image{static_cast<int>(Read(bmp, 4, 4)), static_cast<int>(Read(bmp, 8, 4)) / 2,
-                    static_cast<int>(Read(bmp, 14, 2)), {}};
+    IconImage image{static_cast<int>(Read(bmp, 4, 4)),
+                    static_cast<int>(Read(bmp, 8, 4)) / 2,
+                    static_cast<int>(Read(bmp, 14, 2)),
+                    {}};
     if (Read(bmp, 0, 4) != 40 || image.bitCount != 4 || image.width <= 0 || image.width > 256 ||
         image.height != image.width) {
         return image;

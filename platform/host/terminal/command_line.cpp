@@ -59,12 +59,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return {CommandLineAction::Run, {}};
 }
 
-std::string_view VersionText() {
-    return "tollwick " TOLLWICK_VERSION "\n";
-}
+std::string_view VersionText() { return "tollwick " TOLLWICK_VERSION "\n"; }
 
-std::string_view HelpText() {
-    return HELP;
-}
+std::string_view HelpText() { return HELP; }
 
 }  // namespace terminal

@@ -63,7 +63,7 @@ private:
     bool paintPending_ = true;
     bool inputClosed_ = false;
     bool paintedNote_ = false;  // the title note as last painted
-    WindowSnapshot snapshot_;  // kept, so that a paint allocates nothing
+    WindowSnapshot snapshot_;   // kept, so that a paint allocates nothing
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};

@@ -94,8 +94,8 @@ std::string PrepareRuntimeDir(const std::string& dir, const std::string& origin)
         return where + "is not a folder";
     }
     if (info.st_uid != geteuid()) {
-        return where + "belongs to user " + std::to_string(info.st_uid) + ", not to you (" +
-               std::to_string(geteuid()) + ")";
+        return where + "belongs to user " + std::to_string(info.st_uid) + ", not to you (" + std::to_string(geteuid()) +
+               ")";
     }
     if ((info.st_mode & 077) != 0) {
         return where + "has mode " + ModeText(info.st_mode) + "; it must be 0700, closed to group and others";
