@@ -6,6 +6,7 @@
 #include "platform/host/terminal/input.h"
 #include "resources/resources.h"
 #include "tests/unit/host_fixture.h"
+#include "tests/unit/soft_key_fixture.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         window_ = TopLevel();
-        OsMenuBarInfo info{};
-        info.cbSize = sizeof info;
-        info.hwndParent = window_;
-        info.nToolBarId = RES_SOFTKEY_BAR;
-        info.hInstRes = host::ProgramInstance();
+        OsMenuBarInfo info = BarRequest(window_);
         ASSERT_EQ(OsSHCreateMenuBar(&info), 1);
         terminal::ScreenModel model;
         model.hasSoftKeys = true;

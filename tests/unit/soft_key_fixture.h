@@ -11,17 +11,19 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The request the main window makes for its soft-key bar.
+inline OsMenuBarInfo BarRequest(OsWindow owner, std::uint32_t templateId = RES_SOFTKEY_BAR,
+                                OsInstance instance = host::ProgramInstance()) {
+    OsMenuBarInfo info{};
+    info.cbSize = sizeof info;
+    info.hwndParent = owner;
+    info.nToolBarId = templateId;
+    info.hInstRes = instance;
+    return info;
+}
+
 class SoftKeyTest : public HostTest {
 protected:
-    static OsMenuBarInfo BarRequest(OsWindow owner, std::uint32_t templateId = RES_SOFTKEY_BAR,
-                                    OsInstance instance = host::ProgramInstance()) {
-        OsMenuBarInfo info{};
-        info.cbSize = sizeof info;
-        info.hwndParent = owner;
-        info.nToolBarId = templateId;
-        info.hInstRes = instance;
-        return info;
-    }
     static Bytes LittleEndian(std::initializer_list<std::uint16_t> words) {
         Bytes bytes;
         for (const std::uint16_t word : words) {

@@ -1,6 +1,7 @@
 // Reset: the window system as in a fresh process, whatever the last test left behind.
 #include "resources/resources.h"
 #include "tests/unit/host_fixture.h"
+#include "tests/unit/soft_key_fixture.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ TEST_F(ResetTest, EverythingGoesButTheSystemClassAndTheHandleCount) {
     ASSERT_NE(edit, nullptr);
     OsSetFocus(edit);
     OsSetTimer(window, 1, 10);
-    OsMenuBarInfo bar{};
-    bar.cbSize = sizeof bar;
-    bar.hwndParent = window;
-    bar.nToolBarId = RES_SOFTKEY_BAR;
-    bar.hInstRes = host::ProgramInstance();
+    OsMenuBarInfo bar = BarRequest(window);
     ASSERT_EQ(OsSHCreateMenuBar(&bar), 1);
     OsMessageBox(window, u"t", u"c", MB_OK);
     OsPostMessage(window, WM_COMMAND, 1, 0);
