@@ -51,8 +51,6 @@ std::string Number(std::uint64_t value) {
     return text;
 }
 
-std::string Quoted(std::u16string_view text) { return "\"" + differential::Escaped(text) + "\""; }
-
 class Converter {
 public:
     explicit Converter(FuzzInput& input) : input_(input) {}
@@ -109,13 +107,13 @@ private:
             case REPLACE_SELECTION: {
                 const std::u16string text = Bounded(TextOperand(input_), Room());
                 length_ += text.size();
-                Line("send edit EM_REPLACESEL 0 " + Quoted(text));
+                Line("send edit EM_REPLACESEL 0 " + differential::Quoted(text));
                 break;
             }
             case SET_TEXT: {
                 const std::u16string text = Bounded(TextOperand(input_), TEXT_BOUND);
                 length_ = text.size();
-                Line("send edit WM_SETTEXT 0 " + Quoted(text));
+                Line("send edit WM_SETTEXT 0 " + differential::Quoted(text));
                 break;
             }
             case SEND_CHAR: Line("send edit WM_CHAR " + Number(Typed(input_.Word())) + " 0"); break;
@@ -127,7 +125,7 @@ private:
                 break;
             }
             case TYPE_CHAR: {
-                Line("type " + Quoted(std::u16string(1, Typed(input_.Word()))));
+                Line("type " + differential::Quoted(std::u16string(1, Typed(input_.Word()))));
                 break;
             }
             case PRESS_KEY: Line("key " + Key()); break;

@@ -66,13 +66,13 @@ OsWindow CreateTopLevel(const char16_t* className, const char16_t* title, bool v
 
 std::string ShownText(std::u16string_view text) {
     if (text.size() <= SHOWN_WHOLE) {
-        return "\"" + Escaped(text) + "\"";
+        return Quoted(text);
     }
     std::uint32_t hash = 2166136261u;  // FNV-1a over the units
     for (const char16_t unit : text) {
         hash = (hash ^ unit) * 16777619u;
     }
-    return "\"" + Escaped(text.substr(0, 40)) + "\"...\"" + Escaped(text.substr(text.size() - 40)) + "\" (" +
+    return Quoted(text.substr(0, 40)) + "..." + Quoted(text.substr(text.size() - 40)) + " (" +
            std::to_string(text.size()) + " units, hash " + Hex(hash) + ")";
 }
 

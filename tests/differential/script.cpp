@@ -327,4 +327,11 @@ std::string Escaped(std::u16string_view text) {
     return out;
 }
 
+std::string Quoted(std::u16string_view text) {
+    std::string out(1, '"');
+    out += Escaped(text);
+    out += '"';
+    return out;
+}
+
 }  // namespace differential

@@ -41,5 +41,7 @@ std::string MessageName(std::uint32_t message);
 
 // A text as one printable line: \n, \r, \t, \\ and \" escaped, other units outside 32..126 as \uXXXX.
 std::string Escaped(std::u16string_view text);
+// The same between double quotes, as a script writes a text.
+std::string Quoted(std::u16string_view text);
 
 }  // namespace differential
