@@ -65,10 +65,15 @@ run_in_root() {
     local name=$1 command=$2 started status=0
     started=$(date +%s)
     echo "== $command"
-    chroot "$FRESH_MACHINE_ROOT" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${TERM:+TERM=$TERM} \
-        /bin/bash -c "cd /root/tollwick && $command" </dev/null 2>&1 |
-        tee "$FRESH_MACHINE_LOGS/$name.log" || status=$?
+    # The root becomes the mount namespace's own root (pivot_root, not chroot), as on a booted machine:
+    # the kernel refuses a chrooted process a user namespace, which the ARM tests make.
+    unshare --mount --propagation private /bin/bash -c '
+        cd "$1" && mkdir -p .old-root && pivot_root . .old-root && cd / && umount -l /.old-root &&
+            rmdir /.old-root || exit 1
+        exec /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${2:+TERM=$2} \
+            /bin/bash -c "cd /root/tollwick && $3"' pivot "$FRESH_MACHINE_ROOT" "${TERM:-}" "$command" \
+        </dev/null 2>&1 | tee "$FRESH_MACHINE_LOGS/$name.log" || status=$?
     echo "$name $status $(($(date +%s) - started)) $command" >>"$FRESH_MACHINE_LOGS/results"
     return $status
 }
