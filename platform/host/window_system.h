@@ -63,16 +63,16 @@ struct SoftKeyBar {
 };
 
 // The screen a test gets; the terminal gives the window system its own size.
-inline constexpr int DEFAULT_SCREEN_COLUMNS = 40;
-inline constexpr int DEFAULT_SCREEN_ROWS = 20;
+inline constexpr int PROCESS_SCREEN_COLUMNS = 40;
+inline constexpr int PROCESS_SCREEN_ROWS = 20;
 inline constexpr std::size_t FAILURE_KINDS = static_cast<std::size_t>(Failure::SoftKeyBar) + 1;
 
 // Everything a process starts without, each part used by the file named beside it.
 struct Process {
     // windows.cpp, window_properties.cpp, default_window_proc.cpp: by handle, so in creation order.
     std::map<std::uintptr_t, WindowRecord> windows;
-    int columns = DEFAULT_SCREEN_COLUMNS;
-    int rows = DEFAULT_SCREEN_ROWS;
+    int columns = PROCESS_SCREEN_COLUMNS;
+    int rows = PROCESS_SCREEN_ROWS;
     bool repaint = false;
     TopLevelObserver observer;
     // window_class.cpp
