@@ -35,35 +35,83 @@ protected:
         return got;
     }
 
+    // One turn of the loop: poll what the output asks for, then serve it.
+    void Turn(int timeoutMs) {
+        std::vector<pollfd> fds;
+        output_.AddPollFds(&fds);
+        ASSERT_EQ(fds.size(), 1u) << "watches one descriptor: the terminal, or the pipe";
+        poll(fds.data(), 1, timeoutMs);
+        output_.Serve(fds, 0);
+    }
+
+    // Reads the terminal while the output goes on sending, until everything has come out.
+    std::string ReceiveAll(std::size_t expected) {
+        std::string received;
+        for (int round = 0; round < 10000 && received.size() < expected; ++round) {
+            received += ReadAll();
+            Turn(1);
+        }
+        return received;
+    }
+
+    // Fills the terminal and leaves the rest of `update` waiting.
+    void FillTheTerminal(const std::string& update) {
+        std::fputs(update.c_str(), output_.File());
+        output_.Flush();  // returns at once
+        Turn(0);          // the pipe still holds the rest, and the terminal takes no more
+        ASSERT_TRUE(output_.Pending());
+    }
+
     int leader_ = -1;
     terminal::TerminalOutput output_;
 };
 
-TEST_F(TerminalOutputTest, AFullTerminalHoldsTheRestWithoutBlockingAndTakesItWhenWritable) {
-    const std::string update(200000, 'a');  // far more than a terminal's queue holds
-    std::fputs(update.c_str(), output_.File());
-    output_.Flush();  // returns at once with the rest pending
-    ASSERT_TRUE(output_.Pending());
-    output_.Drain(10);  // a bounded wait gives up
-    EXPECT_TRUE(output_.Pending());
+const std::string BIG_UPDATE(200000, 'a');  // far more than a terminal's queue holds
 
-    std::string received;
-    for (int round = 0; round < 10000 && output_.Pending(); ++round) {
-        received += ReadAll();
-        std::vector<pollfd> fds;
-        output_.AddPollFds(&fds);
-        ASSERT_EQ(fds.size(), 1u) << "waits for the terminal while it has something to send";
-        poll(fds.data(), 1, 100);
-        output_.Serve(fds, 0);
-    }
-    for (int round = 0; round < 100 && received.size() < update.size(); ++round) {
-        received += ReadAll();
-        usleep(1000);
-    }
-    EXPECT_EQ(received, update) << "every byte, once, in order";
+TEST_F(TerminalOutputTest, AFullTerminalHoldsTheRestWithoutBlockingAndTakesItWhenWritable) {
+    FillTheTerminal(BIG_UPDATE);
     std::vector<pollfd> fds;
     output_.AddPollFds(&fds);
-    EXPECT_TRUE(fds.empty()) << "nothing to send: the terminal is not watched";
+    ASSERT_EQ(fds.size(), 1u);
+    EXPECT_EQ(fds[0].events, POLLOUT) << "a full terminal is waited for, not the pipe";
+
+    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size()), BIG_UPDATE) << "every byte, once, in order";
+    EXPECT_FALSE(output_.Pending());
+    fds.clear();
+    output_.AddPollFds(&fds);
+    ASSERT_EQ(fds.size(), 1u);
+    EXPECT_EQ(fds[0].events, POLLIN) << "nothing to send: only the pipe is watched";
+}
+
+TEST_F(TerminalOutputTest, TheWayOutGivesUpOnAFullTerminalAndKeepsTheRest) {
+    FillTheTerminal(BIG_UPDATE);
+    output_.Drain(10);  // a bounded wait gives up
+    EXPECT_TRUE(output_.Pending());
+    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size()), BIG_UPDATE);
+}
+
+TEST_F(TerminalOutputTest, OwnBytesGoAfterWhatThePipeHolds) {
+    FillTheTerminal(BIG_UPDATE);
+    output_.WriteNow("tail", 10);
+    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size() + 4), BIG_UPDATE + "tail");
+}
+
+TEST_F(TerminalOutputTest, UpdatesWrittenWhileTheTerminalIsFullFollowInOrder) {
+    FillTheTerminal(BIG_UPDATE);
+    std::fputs("next", output_.File());
+    output_.Flush();
+    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size() + 4), BIG_UPDATE + "next");
+}
+
+TEST_F(TerminalOutputTest, DiscardEmptiesThePipeOfAFullTerminal) {
+    FillTheTerminal(BIG_UPDATE);
+    const std::string taken = ReadAll();
+    output_.Discard();
+    EXPECT_FALSE(output_.Pending());
+    output_.WriteNow("shown", 100);
+    const std::string after = ReceiveAll(5);
+    EXPECT_LT(taken.size() + after.size(), BIG_UPDATE.size());
+    EXPECT_TRUE(after.ends_with("shown")) << after.substr(after.size() > 20 ? after.size() - 20 : 0);
 }
 
 TEST_F(TerminalOutputTest, DiscardedOutputNeverReachesTheTerminal) {
@@ -72,6 +120,33 @@ TEST_F(TerminalOutputTest, DiscardedOutputNeverReachesTheTerminal) {
     output_.WriteNow("shown", 100);
     usleep(10000);
     EXPECT_EQ(ReadAll(), "shown");
+}
+
+// A descriptor that cannot take a splice (a file open for appending) gets the bytes read out and
+// written instead, in order.
+TEST(TerminalOutputFallbackTest, ADescriptorThatCannotSpliceGetsTheBytesWritten) {
+    char path[] = "/tmp/terminal_output_XXXXXX";
+    const int made = mkstemp(path);
+    ASSERT_GE(made, 0);
+    close(made);
+    const int fd = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        terminal::TerminalOutput output;
+        std::string error;
+        ASSERT_TRUE(output.Attach(fd, &error)) << error;
+        for (const char* update : {"first ", "second ", "third"}) {
+            std::fputs(update, output.File());
+            output.Flush();
+        }
+        EXPECT_FALSE(output.Pending());
+    }
+    char buffer[64] = {};
+    const int back = open(path, O_RDONLY | O_CLOEXEC);
+    const ssize_t got = read(back, buffer, sizeof buffer - 1);
+    close(back);
+    unlink(path);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "first second third");
 }
 
 }  // namespace

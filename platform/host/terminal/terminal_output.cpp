@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/host/host.h"
@@ -65,6 +66,7 @@ void TerminalOutput::Collect() {
         return;
     }
     std::fflush(file_);
+    terminalFull_ = false;  // whatever the pipe holds is held here from now on
     if (sent_ == pending_.size()) {
         pending_.clear();
         sent_ = 0;
@@ -91,7 +93,33 @@ void TerminalOutput::Send() {
     }
 }
 
+// Moves what the pipe holds straight to the terminal, as much as it takes now. Nothing may be held
+// here: those bytes go first. EAGAIN means the terminal is full only when the pipe is known to
+// hold something; an empty pipe says the same.
+void TerminalOutput::Splice(bool pipeHasData) {
+    const ssize_t moved = splice(pipeRead_, nullptr, ttyFd_, nullptr, INT_MAX, SPLICE_F_NONBLOCK);
+    if (moved >= 0) {
+        terminalFull_ = false;  // were bytes left, the pipe's POLLIN brings the loop back
+    } else if (errno == EAGAIN) {
+        terminalFull_ = pipeHasData;
+    } else if (errno != EINTR) {
+        // A terminal that cannot splice (EINVAL), or one gone: the reading way takes it from here.
+        canSplice_ = false;
+        Collect();
+        Send();
+    }
+}
+
 void TerminalOutput::Flush() {
+    if (canSplice_ && !Pending() && file_ != nullptr) {
+        std::fflush(file_);
+        Splice(false);
+        return;
+    }
+    if (terminalFull_) {
+        std::fflush(file_);  // stays in the pipe, behind what the terminal has still to take
+        return;
+    }
     Collect();
     Send();
 }
@@ -128,12 +156,23 @@ void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
 void TerminalOutput::AddPollFds(std::vector<pollfd>* fds) const {
     if (Pending()) {
         fds->push_back({ttyFd_, POLLOUT, 0});
+    } else if (canSplice_ && pipeRead_ >= 0) {
+        fds->push_back({pipeRead_, POLLIN, 0});  // the rest of an update the terminal cut short
     }
 }
 
 void TerminalOutput::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/) {
-    if (!fds.empty() && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-        Send();
+    if (fds.empty() || fds[0].revents == 0) {
+        return;
+    }
+    if (fds[0].fd == pipeRead_) {
+        Splice((fds[0].revents & POLLIN) != 0);
+    } else if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+        if (sent_ < pending_.size()) {
+            Send();
+        } else if (terminalFull_) {
+            Splice(true);
+        }
     }
 }
 

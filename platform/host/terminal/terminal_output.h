@@ -1,8 +1,10 @@
 // The way out to the terminal. ncurses writes each screen update into a pipe of ours; the update
-// is then sent with one non-blocking write to a descriptor of the terminal opened for this
-// program alone (so the shell's own stays as it was). When the terminal takes less than the whole
-// update (its queue is full, its output stopped), the rest waits for poll to say it is writable,
-// and the next paint waits for it: nothing else in the loop ever waits on the terminal.
+// is then moved from the pipe to a descriptor of the terminal opened for this program alone (so
+// the shell's own stays as it was) with one non-blocking splice, or, where the terminal's kind
+// cannot splice, read out and sent with one non-blocking write. When the terminal takes less than
+// the whole update (its queue is full, its output stopped), the rest waits, in the pipe or here,
+// for poll to say it can go on, and the next paint waits for it: nothing else in the loop ever
+// waits on the terminal.
 #pragma once
 
 #include <cstdio>
@@ -30,8 +32,8 @@ public:
 
     // Takes what ncurses wrote since, and sends as much of it as the terminal takes now.
     void Flush();
-    // Part of an update is still to go.
-    bool Pending() const { return sent_ < pending_.size(); }
+    // Part of an update is still to go: held here, or in the pipe of a terminal known to be full.
+    bool Pending() const { return terminalFull_ || sent_ < pending_.size(); }
     // Forgets what ncurses wrote and was not sent (it was never meant for the screen).
     void Discard();
     // Sends what is left, waiting up to `timeoutMs` for the terminal in all; for the way out.
@@ -45,12 +47,15 @@ public:
 private:
     void Collect();
     void Send();
+    void Splice(bool pipeHasData);
 
     int ttyFd_ = -1;
     int pipeRead_ = -1;
     FILE* file_ = nullptr;  // the pipe's writing end
     std::string pending_;
     std::size_t sent_ = 0;
+    bool canSplice_ = true;      // until the terminal's kind refuses it
+    bool terminalFull_ = false;  // the pipe has bytes the terminal would not take
 };
 
 }  // namespace terminal
