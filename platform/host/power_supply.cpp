@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,13 +203,16 @@ void CloseFiles(Supply& supply) {
 // Whether the supply's folder is still the one its descriptors were opened in: opens it the first
 // time; false once it has been deleted. A file added, removed or renamed in it changes the
 // folder's status-change time: then its files are opened afresh by name.
-bool StillThere(int folder, Supply& supply) {
+bool StillThere(int folder, Supply& supply, bool checkFolder) {
     struct stat info {};
     if (supply.folder < 0) {
         supply.folder = openat(folder, supply.name, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-        if (supply.folder >= 0 && fstat(supply.folder, &info) == 0) {
+        if (checkFolder && supply.folder >= 0 && fstat(supply.folder, &info) == 0) {
             supply.folderChanged = info.st_ctim;
         }
+        return true;
+    }
+    if (!checkFolder) {
         return true;
     }
     if (fstat(supply.folder, &info) != 0 || info.st_nlink == 0) {
@@ -222,12 +227,12 @@ bool StillThere(int folder, Supply& supply) {
 
 // Adds what one supply tells, but for the batteries' sizes; false, adding nothing, when its files
 // vanished meanwhile.
-bool SurveySupply(int folder, Supply& supply, Survey* survey) {
+bool SurveySupply(int folder, Supply& supply, bool checkFolder, Survey* survey) {
     supply.counted = false;
     if (supply.kind == OTHER) {
         return true;  // not a supply of power: nothing to read until the listing changes
     }
-    if (!StillThere(folder, supply)) {
+    if (!StillThere(folder, supply, checkFolder)) {
         return false;
     }
     // One that cannot be opened is no supply, unless that was for want of resources.
@@ -312,7 +317,48 @@ bool PowerSupplyReader::OpenFolder(const char* dir) {
     }
     std::memcpy(dir_, dir, length + 1);
     folder_ = open(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    return folder_ >= 0;
+    if (folder_ < 0) {
+        return false;
+    }
+    struct statfs filesystem {};
+    onSysfs_ = fstatfs(folder_, &filesystem) != 0 || filesystem.f_type == SYSFS_MAGIC;
+    stampsTrusted_ = false;
+    return true;
+}
+
+// Off sysfs, one fstat tells whether the folder may list differently from its last listing; its
+// stamps are kept for the next report, when it is listed again now. A stamp taken within the
+// filesystem clock's last step could stay as it is through a change in that same step, so such
+// stamps are not trusted: the next report lists the folder again, and takes them anew.
+bool PowerSupplyReader::ListingMayHaveChanged() {
+    if (onSysfs_) {
+        return true;
+    }
+    struct stat now {};
+    if (fstat(folder_, &now) != 0) {
+        stampsTrusted_ = false;
+        return true;  // the listing tells why
+    }
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const struct stat& last = listedStamps_;
+    if (stampsTrusted_ && now.st_nlink > 0 && now.st_ino == last.st_ino && now.st_dev == last.st_dev &&
+        now.st_size == last.st_size && now.st_nlink == last.st_nlink && same(now.st_mtim, last.st_mtim) &&
+        same(now.st_ctim, last.st_ctim)) {
+        return false;
+    }
+    listedStamps_ = now;
+    timespec clock {};
+    timespec step {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &clock);
+    clock_getres(CLOCK_REALTIME_COARSE, &step);
+    const auto nanos = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    stampsTrusted_ = nanos(clock) - nanos(now.st_ctim) > nanos(step) &&
+                     nanos(clock) - nanos(now.st_mtim) > nanos(step);
+    return true;
 }
 
 void PowerSupplyReader::Take(PowerSupplyReader& other) noexcept {
@@ -325,6 +371,10 @@ void PowerSupplyReader::Take(PowerSupplyReader& other) noexcept {
     fresh_ = std::move(other.fresh_);
     listingLength_ = std::exchange(other.listingLength_, 0);
     freshLength_ = std::exchange(other.freshLength_, 0);
+    onSysfs_ = std::exchange(other.onSysfs_, true);
+    listedStamps_ = other.listedStamps_;
+    stampsTrusted_ = std::exchange(other.stampsTrusted_, false);
+    listings_ = other.listings_;
 }
 
 PowerSupplyReader& PowerSupplyReader::operator=(PowerSupplyReader&& other) noexcept {
@@ -341,6 +391,7 @@ void PowerSupplyReader::Close() {
     }
     supplies_.clear();
     listingLength_ = 0;
+    stampsTrusted_ = false;
     if (folder_ >= 0) {
         close(folder_);
     }
@@ -359,6 +410,7 @@ bool PowerSupplyReader::ReadListing() {
         return false;
     }
     freshLength_ = 0;
+    ++listings_;
     for (;;) {
         if (fresh_.size() - freshLength_ < LONGEST_RECORD) {
             fresh_.resize(fresh_.size() * 2);
@@ -414,6 +466,13 @@ OsPowerStatus PowerSupplyReader::Read(const char* dir) {
         if (!kept && !OpenFolder(dir)) {
             break;
         }
+        if (kept && !ListingMayHaveChanged()) {
+            listed = true;
+            break;
+        }
+        if (!kept) {
+            ListingMayHaveChanged();  // the stamps of the listing about to be read
+        }
         listed = ReadListing();
         if (!listed) {
             Close();
@@ -428,11 +487,11 @@ OsPowerStatus PowerSupplyReader::Read(const char* dir) {
     }
     Survey survey;
     for (Supply& supply : supplies_) {
-        if (!SurveySupply(folder_, supply, &survey)) {
+        if (!SurveySupply(folder_, supply, !onSysfs_, &survey)) {
             // Its files went from under their descriptors: opened afresh by name, or, if that
             // fails too, left out of this report.
             CloseSupply(supply);
-            if (!SurveySupply(folder_, supply, &survey)) {
+            if (!SurveySupply(folder_, supply, !onSysfs_, &survey)) {
                 CloseSupply(supply);
             }
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -35,9 +36,13 @@ inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
 OsPowerStatus ReadPowerSupply(const char* dir);
 
 // The reader behind the power status, kept from one request to the next so that a steady report
-// costs what the kernel must do: the folder stays open and is listed again (two system calls) to
-// notice a supply plugged in or removed; each supply's folder stays open and is checked with one
-// fstat to notice it deleted, or a file in it added, removed or replaced; each attribute stays open
+// costs what the kernel must do: the folder stays open, and a supply plugged in or removed is
+// noticed by one fstat of it (a folder's stamps move with every entry linked, unlinked or renamed
+// in it), the folder being listed again (two system calls) only when they moved; on sysfs, whose
+// class folders are not reliably stamped, it is listed again on every report. Off sysfs each
+// supply's folder stays open and is checked with one fstat to notice it deleted, or a file in it
+// added, removed or replaced (sysfs never renames over an attribute, and a removed device's
+// attributes fail to read); each attribute stays open
 // and is read with one pread; an attribute found missing is not looked for again until the listing
 // changes; the batteries' sizes are read only when there are several to weigh. A supply whose files
 // vanish from under their descriptors (ENOENT, ESTALE, ENODEV, or a deleted folder) is opened
@@ -55,6 +60,8 @@ public:
     ~PowerSupplyReader() { Close(); }
 
     OsPowerStatus Read(const char* dir);
+    // How many times the folder has been listed: what a report with nothing changed must not do.
+    std::size_t Listings() const { return listings_; }
     // Lets go of every descriptor; the next read starts afresh.
     void Close();
 
@@ -85,6 +92,7 @@ public:
 private:
     void Take(PowerSupplyReader& other) noexcept;
     bool OpenFolder(const char* dir);
+    bool ListingMayHaveChanged();
     bool ReadListing();
     void TakeListing();
 
@@ -95,6 +103,10 @@ private:
     std::vector<char> fresh_;
     std::size_t listingLength_ = 0;
     std::size_t freshLength_ = 0;
+    bool onSysfs_ = true;         // until the folder is known to be stamped as its entries change
+    struct stat listedStamps_{};  // the folder's stamps when it was last listed
+    bool stampsTrusted_ = false;  // no change since may have left them as they were
+    std::size_t listings_ = 0;
 };
 
 }  // namespace host::detail

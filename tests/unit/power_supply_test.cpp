@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/host/host.h"
@@ -395,6 +398,52 @@ TEST_F(PowerSupplyTest, MovedReaderKeepsReadingAndAssignedOneLetsGo) {
     EXPECT_EQ(openDescriptors(), held);
     other = host::detail::PowerSupplyReader{};
     EXPECT_EQ(openDescriptors(), before);
+}
+
+// A steady report does not list the folder; a supply linked, unlinked or replaced in it moves the
+// folder's stamps, and the very next report lists it again and tells the change.
+TEST_F(PowerSupplyTest, TheFolderIsListedAgainOnlyWhenItsStampsMove) {
+    const std::string dir = classDir_.string();
+    host::detail::PowerSupplyReader reader;
+    const auto remove = [&](const std::string& name) {
+        fs::remove(classDir_ / name);
+        fs::remove_all(root_ / "devices" / name);
+    };
+    // Stamps taken within the filesystem clock's last step are listed again, once past it.
+    const auto settle = [&] {
+        for (int round = 0; round < 2; ++round) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            reader.Read(dir.c_str());
+        }
+    };
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
+    EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, 40);
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        int percent;
+    };
+    const Case cases[] = {
+        {"a battery plugged in", [&] { AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}}); }, 50},
+        {"a battery removed", [&] { remove("BAT1"); }, 40},
+        {"a battery replaced by another of the same name",
+         [&] {
+             remove("BAT0");
+             AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "70"}});
+         },
+         70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        settle();
+        const std::size_t before = reader.Listings();
+        EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, reader.Read(dir.c_str()).BatteryLifePercent);
+        EXPECT_EQ(reader.Listings(), before) << "nothing changed: the folder is not listed";
+        c.make();
+        EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, c.percent);
+        EXPECT_GT(reader.Listings(), before) << "the folder's stamps showed the change";
+    }
 }
 
 TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {
