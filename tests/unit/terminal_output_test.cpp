@@ -58,7 +58,10 @@ protected:
     void FillTheTerminal(const std::string& update) {
         std::fputs(update.c_str(), output_.File());
         output_.Flush();  // returns at once
-        Turn(0);          // the pipe still holds the rest, and the terminal takes no more
+        // The pipe still holds the rest: the terminal takes more until its queue is full.
+        for (int round = 0; round < 10000 && !output_.Pending(); ++round) {
+            Turn(0);
+        }
         ASSERT_TRUE(output_.Pending());
     }
 
