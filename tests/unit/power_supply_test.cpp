@@ -1,7 +1,9 @@
 // The host power status, read from small power-supply trees made in a temporary folder. As in
 // sysfs, each supply is a device folder and the class folder holds symbolic links to them.
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -444,6 +446,22 @@ TEST_F(PowerSupplyTest, TheFolderIsListedAgainOnlyWhenItsStampsMove) {
         EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, c.percent);
         EXPECT_GT(reader.Listings(), before) << "the folder's stamps showed the change";
     }
+}
+
+// sysfs does not reliably stamp a class folder as devices come and go: there it is listed on
+// every report.
+TEST(PowerSupplySysfsTest, ASysfsFolderIsListedOnEveryReport) {
+    const char* dir = "/sys/class/power_supply";
+    struct statfs filesystem {};
+    if (statfs(dir, &filesystem) != 0 || filesystem.f_type != SYSFS_MAGIC) {
+        GTEST_SKIP() << dir << " is not on sysfs here";
+    }
+    host::detail::PowerSupplyReader reader;
+    reader.Read(dir);
+    const std::size_t first = reader.Listings();
+    reader.Read(dir);
+    reader.Read(dir);
+    EXPECT_EQ(reader.Listings(), first + 2);
 }
 
 TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {
