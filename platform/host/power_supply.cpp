@@ -349,15 +349,14 @@ bool PowerSupplyReader::ListingMayHaveChanged() {
         return false;
     }
     listedStamps_ = now;
-    timespec clock {};
-    timespec step {};
+    timespec clock{};
+    timespec step{};
     clock_gettime(CLOCK_REALTIME_COARSE, &clock);
     clock_getres(CLOCK_REALTIME_COARSE, &step);
     const auto nanos = [](const timespec& t) {
         return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     };
-    stampsTrusted_ = nanos(clock) - nanos(now.st_ctim) > nanos(step) &&
-                     nanos(clock) - nanos(now.st_mtim) > nanos(step);
+    stampsTrusted_ = nanos(clock) - nanos(now.st_ctim) > nanos(step) && nanos(clock) - nanos(now.st_mtim) > nanos(step);
     return true;
 }
 

@@ -103,9 +103,9 @@ private:
     std::vector<char> fresh_;
     std::size_t listingLength_ = 0;
     std::size_t freshLength_ = 0;
-    bool onSysfs_ = true;         // until the folder is known to be stamped as its entries change
-    struct stat listedStamps_{};  // the folder's stamps when it was last listed
-    bool stampsTrusted_ = false;  // no change since may have left them as they were
+    bool onSysfs_ = true;          // until the folder is known to be stamped as its entries change
+    struct stat listedStamps_ {};  // the folder's stamps when it was last listed
+    bool stampsTrusted_ = false;   // no change since may have left them as they were
     std::size_t listings_ = 0;
 };
 

@@ -427,7 +427,11 @@ TEST_F(PowerSupplyTest, TheFolderIsListedAgainOnlyWhenItsStampsMove) {
         int percent;
     };
     const Case cases[] = {
-        {"a battery plugged in", [&] { AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}}); }, 50},
+        {"a battery plugged in",
+         [&] {
+             AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}});
+         },
+         50},
         {"a battery removed", [&] { remove("BAT1"); }, 40},
         {"a battery replaced by another of the same name",
          [&] {
