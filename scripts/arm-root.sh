@@ -18,11 +18,9 @@ ready=$root/.tollwick-root-ready
 # A root left half made by an interrupted run is made again from nothing.
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
-# The Debian mirror this machine's apt uses, in either way of writing its sources.
-mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs: *\([^ ]*\).*/\1/p' | grep -v security | head -n 1 || true)
-[ -n "$mirror" ] || mirror=$(sed -n 's/^deb  *\(\[[^]]*\] *\)\{0,1\}\([^ ]*\).*/\2/p' /etc/apt/sources.list 2>/dev/null |
-    grep -v security | head -n 1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+. "$here/deps.sh"
+mirror=$(debian_mirror)
+[ -n "$mirror" ] || { echo "arm-root.sh: no Debian bookworm entry in this machine's apt sources" >&2; exit 1; }
 # Inside a user namespace no device node can be made; debootstrap then binds the host's, as it
 # does in an unprivileged container.
 container=lxc "$here/arm-namespace.sh" debootstrap --arch="$arch" --variant=minbase \

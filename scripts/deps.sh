@@ -1,4 +1,5 @@
-# Sourced by the set-up scripts: makes sure the Debian packages named in "$@" are installed.
+# Sourced by the set-up scripts: makes sure the Debian packages they need are installed, and tells
+# which Debian mirror this machine uses.
 # As root it installs what is missing with apt-get; otherwise it names the missing packages and stops.
 need_packages() {
     local missing=()
@@ -33,3 +34,41 @@ BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
 # program in, the tools that make and read the Debian package, and the source formatter.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db clang-format)
+
+# This machine's Debian entries for bookworm and its updates and security suites, as
+# "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.
+debian_entries() {
+    local lists=() sources=() file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] && lists+=("$file")
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && sources+=("$file")
+    done
+    {
+        [ ${#lists[@]} -eq 0 ] ||
+            awk '$1 == "deb" { sub(/^[ \t]*deb[ \t]+(\[[^]]*\][ \t]+)?/, ""); print }' "${lists[@]}"
+        [ ${#sources[@]} -eq 0 ] || awk 'BEGIN { RS = "" } {
+            delete field
+            n = split($0, line, "\n")
+            for (i = 1; i <= n; i++) {
+                # Comments, and the continuation lines of an inline key.
+                if (line[i] ~ /^[ \t]*#/ || line[i] ~ /^[ \t]/ || index(line[i], ":") == 0) continue
+                key = tolower(substr(line[i], 1, index(line[i], ":") - 1))
+                value = substr(line[i], index(line[i], ":") + 1)
+                gsub(/^[ \t]+|[ \t]+$/, "", value)
+                field[key] = value
+            }
+            if (field["types"] !~ /(^| )deb( |$)/ || tolower(field["enabled"]) == "no") next
+            nu = split(field["uris"], uri, " ")
+            ns = split(field["suites"], suite, " ")
+            for (u = 1; u <= nu; u++)
+                for (s = 1; s <= ns; s++) print uri[u], suite[s], field["components"]
+        }' "${sources[@]}"
+    } | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u
+}
+
+# The mirror of this machine's bookworm entry, for debootstrap; empty when there is none.
+debian_mirror() {
+    debian_entries | awk '$2 == "bookworm" { print $1; exit }'
+}

@@ -108,41 +108,8 @@ need_packages debootstrap git
 cache=$(realpath -m "${cache:-$top/build/fresh-machine}")
 mkdir -p "$cache/apt-archives/partial" "$cache/logs"
 
-# This machine's Debian entries for bookworm and its updates and security suites, as
-# "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.
-debian_entries() {
-    local lists=() sources=() file
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] && lists+=("$file")
-    done
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] && sources+=("$file")
-    done
-    {
-        [ ${#lists[@]} -eq 0 ] ||
-            awk '$1 == "deb" { sub(/^[ \t]*deb[ \t]+(\[[^]]*\][ \t]+)?/, ""); print }' "${lists[@]}"
-        [ ${#sources[@]} -eq 0 ] || awk 'BEGIN { RS = "" } {
-            delete field
-            n = split($0, line, "\n")
-            for (i = 1; i <= n; i++) {
-                # Comments, and the continuation lines of an inline key.
-                if (line[i] ~ /^[ \t]*#/ || line[i] ~ /^[ \t]/ || index(line[i], ":") == 0) continue
-                key = tolower(substr(line[i], 1, index(line[i], ":") - 1))
-                value = substr(line[i], index(line[i], ":") + 1)
-                gsub(/^[ \t]+|[ \t]+$/, "", value)
-                field[key] = value
-            }
-            if (field["types"] !~ /(^| )deb( |$)/ || tolower(field["enabled"]) == "no") next
-            nu = split(field["uris"], uri, " ")
-            ns = split(field["suites"], suite, " ")
-            for (u = 1; u <= nu; u++)
-                for (s = 1; s <= ns; s++) print uri[u], suite[s], field["components"]
-        }' "${sources[@]}"
-    } | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u
-}
-
 entries=$(debian_entries)
-mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$entries")
+mirror=$(debian_mirror)
 [ -n "$mirror" ] || {
     echo "fresh-machine-check: no Debian bookworm entry in /etc/apt/sources.list or /etc/apt/sources.list.d/" >&2
     exit 1
