@@ -70,7 +70,8 @@ done
 
 if [ "$hardened" = --hardened ]; then
     # lintian does not look for the stack protector.
-    nm -D "$work/root/usr/bin/tollwick" | grep -q __stack_chk_fail || fail "tollwick is built without the stack protector"
+    nm -D "$work/root/usr/bin/tollwick" >"$work/symbols.txt"
+    grep -q __stack_chk_fail "$work/symbols.txt" || fail "tollwick is built without the stack protector"
 fi
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
