@@ -1,19 +1,19 @@
 # The Debian packages of one CPack run, one for each install component. Every package carries the
-# same copyright file (made from LICENSE) and changelog, and its manual pages gzipped as Debian
-# policy asks (gzip -9n: no name, no time stamp, so the same source gives the same bytes).
+# same copyright file (made from LICENSE) and changelog, and its manual pages with the project's
+# version filled in, gzipped as Debian policy asks (gzip -9n: no name, no time stamp, so the same
+# source gives the same bytes).
 include(GNUInstallDirs)
 find_program(TOLLWICK_GZIP gzip REQUIRED)
 
 set(TOLLWICK_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/cmake/debian)
 set(TOLLWICK_DEBIAN_BUILD_DIR ${PROJECT_BINARY_DIR}/debian)
 
-# OUTPUT is SOURCE gzipped; the copy beside it is what gzip replaces.
+# OUTPUT is SOURCE gzipped, moved in place whole so that a failed run leaves no output behind.
 function(tollwick_gzip_file SOURCE OUTPUT)
-    string(REGEX REPLACE "\\.gz$" "" copy "${OUTPUT}")
     add_custom_command(
         OUTPUT ${OUTPUT}
-        COMMAND ${CMAKE_COMMAND} -E copy ${SOURCE} ${copy}
-        COMMAND ${TOLLWICK_GZIP} -9nf ${copy}
+        COMMAND sh -c "\"$1\" -9nc \"$2\" >\"$3.new\" && mv \"$3.new\" \"$3\"" sh ${TOLLWICK_GZIP} ${SOURCE}
+                ${OUTPUT}
         DEPENDS ${SOURCE}
         COMMENT "Compressing ${OUTPUT}"
         VERBATIM)
@@ -38,8 +38,9 @@ add_custom_target(tollwick_debian_changelog ALL DEPENDS ${TOLLWICK_DEBIAN_BUILD_
 # tollwick_debian_package(NAME DESCRIPTION_FILE file [MAN_PAGES page...] [DOCS file...])
 # Makes the install component NAME the Debian package NAME. DESCRIPTION_FILE holds the package's
 # description as Debian writes it, without the leading spaces: the summary on the first line, then
-# the long description wrapped to fewer than 80 columns. MAN_PAGES (name.section) are installed
-# gzipped, DOCS in the package's documentation folder.
+# the long description wrapped to fewer than 80 columns. MAN_PAGES (name.section.in, where
+# @PROJECT_VERSION@ stands for the version) are installed gzipped, DOCS in the package's
+# documentation folder.
 function(tollwick_debian_package NAME)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DESCRIPTION_FILE" "MAN_PAGES;DOCS")
     set(docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${NAME})
@@ -49,11 +50,13 @@ function(tollwick_debian_package NAME)
     set(pages)
     foreach(page IN LISTS ARG_MAN_PAGES)
         get_filename_component(name ${page} NAME)
+        string(REGEX REPLACE "\\.in$" "" name "${name}")
         string(REGEX REPLACE "^.*\\.([1-9])[^.]*$" "\\1" section "${name}")
-        set(compressed ${TOLLWICK_DEBIAN_BUILD_DIR}/${NAME}/${name}.gz)
-        tollwick_gzip_file(${page} ${compressed})
-        install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${NAME})
-        list(APPEND pages ${compressed})
+        set(filled ${TOLLWICK_DEBIAN_BUILD_DIR}/${NAME}/${name})
+        configure_file(${page} ${filled} @ONLY)
+        tollwick_gzip_file(${filled} ${filled}.gz)
+        install(FILES ${filled}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${NAME})
+        list(APPEND pages ${filled}.gz)
     endforeach()
     add_custom_target(${NAME}_manual_pages ALL DEPENDS ${pages})
 

@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
 install(TARGETS tollwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tollwick)
 tollwick_debian_package(tollwick
     DESCRIPTION_FILE ${TOLLWICK_DEBIAN_DIR}/tollwick.description
-    MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/tollwick.1
+    MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/tollwick.1.in
     DOCS ${PROJECT_SOURCE_DIR}/README.md)
 
 include(CPack)

@@ -63,7 +63,7 @@ MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/tollwick.1.gz" >/de
 [ ! -s "$work/man.err" ] || fail "the manual page has warnings: $(cat "$work/man.err")"
 # Unhyphenated and with its lines joined, so that a phrase can be found across a line break.
 man --nh --nj -l "$work/root/usr/share/man/man1/tollwick.1.gz" | tr -s '[:space:]' ' ' >"$work/man.txt"
-for word in TOLLWICK_MINUTE_MS TOLLWICK_POWER_SUPPLY_DIR TOLLWICK_RUNTIME_DIR XDG_RUNTIME_DIR TERM 'EXIT STATUS' \
+for word in "tollwick $(field Version)" TOLLWICK_MINUTE_MS TOLLWICK_POWER_SUPPLY_DIR TOLLWICK_RUNTIME_DIR XDG_RUNTIME_DIR TERM 'EXIT STATUS' \
     FILES tollwick.lock 'SEE ALSO' 'no battery found' 'battery charge unknown' 'did not answer' 'start level'; do
     grep -q "$word" "$work/man.txt" || fail "the manual page does not mention $word"
 done
