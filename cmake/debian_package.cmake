@@ -31,7 +31,7 @@ string(REPLACE "\n\n" "\n.\n" terms "${terms}")
 string(REPLACE "\n" "\n " TOLLWICK_LICENSE_TERMS "${terms}")
 configure_file(${TOLLWICK_DEBIAN_DIR}/copyright.in ${TOLLWICK_DEBIAN_BUILD_DIR}/copyright @ONLY)
 
-# A native package's changelog is changelog.gz.
+# The packages are native (their version has no Debian revision), so the changelog is changelog.gz.
 tollwick_gzip_file(${TOLLWICK_DEBIAN_DIR}/changelog ${TOLLWICK_DEBIAN_BUILD_DIR}/changelog.gz)
 add_custom_target(tollwick_debian_changelog ALL DEPENDS ${TOLLWICK_DEBIAN_BUILD_DIR}/changelog.gz)
 

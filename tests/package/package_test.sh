@@ -3,7 +3,7 @@
 # warning. Then unpacks the terminal program's package into a staging root and runs what it
 # installed there: the program's --version and its manual page. Also checks what `cmake --install`
 # puts under a prefix. With --hardened (the release build) the program must also carry the hardening
-# Debian builds with: lintian's hardening tags, which are only informational, fail it too.
+# Debian builds with: lintian's hardening tags fail it even where they are only information.
 # Usage: package_test.sh BUILD_DIR [--hardened]
 set -euo pipefail
 build=$(realpath "$1")
@@ -63,8 +63,9 @@ MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/tollwick.1.gz" >/de
 [ ! -s "$work/man.err" ] || fail "the manual page has warnings: $(cat "$work/man.err")"
 # Unhyphenated and with its lines joined, so that a phrase can be found across a line break.
 man --nh --nj -l "$work/root/usr/share/man/man1/tollwick.1.gz" | tr -s '[:space:]' ' ' >"$work/man.txt"
-for word in "tollwick $(field Version)" TOLLWICK_MINUTE_MS TOLLWICK_POWER_SUPPLY_DIR TOLLWICK_RUNTIME_DIR XDG_RUNTIME_DIR TERM 'EXIT STATUS' \
-    FILES tollwick.lock 'SEE ALSO' 'no battery found' 'battery charge unknown' 'did not answer' 'start level'; do
+for word in "tollwick $(field Version)" TOLLWICK_MINUTE_MS TOLLWICK_POWER_SUPPLY_DIR TOLLWICK_RUNTIME_DIR \
+    XDG_RUNTIME_DIR TERM 'EXIT STATUS' FILES tollwick.lock 'SEE ALSO' 'no battery found' 'battery charge unknown' \
+    'did not answer' 'start level'; do
     grep -q "$word" "$work/man.txt" || fail "the manual page does not mention $word"
 done
 
