@@ -10,8 +10,9 @@
 # counter), under strace -c -f (system calls, files opened) and under callgrind (user
 # instructions). A tick is a line written (the peers), a poll() (Tollwick under strace) or TICK_MS
 # passed (Tollwick otherwise). The same is done for Tollwick and the limit over a tree of 100
-# batteries. Start-up is timed in a pseudo-terminal, to the first report on screen, beside the
-# whole process of `acpi -b`.
+# batteries. Start-up is timed in a pseudo-terminal by bench/startup_time.c, to the first report on
+# screen (at 80 x 24 and at 200 x 60) and for the whole process of `--version`, beside the whole
+# process of `acpi -b` and of `true`, which is what the harness itself takes.
 # Usage: scripts/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,7 @@ work=$(mktemp -d /tmp/tollwick-peers.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/limit" bench/limit_reader.c
 cc -O2 -shared -fPIC -o "$work/count_allocations.so" bench/count_allocations.c -ldl
-cp bench/startup_time.py "$work/"
+cc -O2 -o "$work/startup_time" bench/startup_time.c
 
 # The one-battery tree from the common maker, with what the peers read too; the 100-battery tree
 # is its battery copied as BAT1 to BAT99.
@@ -171,18 +172,37 @@ for name in "${programs[@]}"; do
 done
 tmux -L peers kill-server 2>/dev/null || true
 
-# Start-up: to the first report on screen (Tollwick), the first line (the peers), and acpi -b's
-# whole process, each the median of 9 starts in a pseudo-terminal (bench/startup_time.py).
-started() { python3 "$work/startup_time.py" 9 "$@" | awk '{ print $1 }'; }
+# Start-up, in a pseudo-terminal: to the first report on screen (Tollwick), the first line (the
+# peers), and the whole process of acpi -b, Tollwick --version and true (the harness's own cost).
+# Each is the median of 25 starts, taken as 5 rounds of 5 that go through every program in turn,
+# so that a busy moment of the machine falls on all of them alike.
 mkdir -m 0700 "$work/run.startup"
-declare -A startup
-startup[tollwick]=$(started --until "level" -- env TERM=xterm LANG=C.UTF-8 TOLLWICK_RUNTIME_DIR="$work/run.startup" "$tollwick")
-startup[limit]=$(started --until "80" -- "$work/limit" /sys/class/power_supply 60000)
-startup[i3status60]=$(started --until "80" -- i3status -c "$work/i3status-60.conf")
-startup[i3status5]=$(started --until "80" -- i3status -c "$work/i3status-5.conf")
-startup[acpi]=$(started -- acpi -b)
+startup_names=(true acpi version tollwick tollwick200 limit i3status60 i3status5)
+startup_of() {
+    case $1 in
+        true) echo -- true ;;
+        acpi) echo -- acpi -b ;;
+        version) echo -- "$tollwick" --version ;;
+        tollwick) echo --until level -- "$tollwick" ;;
+        tollwick200) echo --size 200x60 --until level -- "$tollwick" ;;
+        limit) echo --until 80 -- "$work/limit" /sys/class/power_supply 60000 ;;
+        i3status60) echo --until 80 -- i3status -c "$work/i3status-60.conf" ;;
+        i3status5) echo --until 80 -- i3status -c "$work/i3status-5.conf" ;;
+    esac
+}
+declare -A startup starts
+for round in 1 2 3 4 5; do
+    for name in "${startup_names[@]}"; do
+        # shellcheck disable=SC2046
+        starts[$name]+=" $(env TERM=xterm LANG=C.UTF-8 TOLLWICK_RUNTIME_DIR="$work/run.startup" \
+            "$work/startup_time" 5 $(startup_of "$name") | cut -d' ' -f2-)"
+    done
+done
+for name in "${startup_names[@]}"; do
+    startup[$name]=$(tr ' ' '\n' <<<"${starts[$name]}" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.1f", a / b; else printf "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else printf "-" }'; }
 row() {  # LABEL ARRAY
     local -n values=$2
     printf '| %-26s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "$1" "${values[tollwick]}" "${values[limit]}" \
@@ -200,7 +220,18 @@ row "user instructions" instructions
 row "heap allocations" heap
 row "CPU time (us)" cpu
 row "start to first report (ms)" startup
-echo "acpi -b, whole process (ms): ${startup[acpi]}   Tollwick / acpi: $(ratio "${startup[tollwick]}" "${startup[acpi]}")"
 echo "100 batteries: CPU time per tick Tollwick ${cpu[tollwick100]} us, limit ${cpu[limit100]} us, ratio $(ratio "${cpu[tollwick100]}" "${cpu[limit100]}");" \
      "system calls ${syscalls[tollwick100]} against ${syscalls[limit100]}, ratio $(ratio "${syscalls[tollwick100]}" "${syscalls[limit100]}")"
+echo
+echo "start-up in a pseudo-terminal, median of 25 starts (ms), and against acpi -b's whole process:"
+startup_row() { printf '| %-44s | %6s | %6s |\n' "$1" "${startup[$2]}" "$(ratio "${startup[$2]}" "${startup[acpi]}")"; }
+printf '| %-44s | %6s | %6s |\n' "" ms "/ acpi"
+startup_row "true, whole process (the harness's own cost)" true
+startup_row "acpi -b, whole process" acpi
+startup_row "Tollwick --version, whole process" version
+startup_row "Tollwick, start to first report, 80 x 24" tollwick
+startup_row "Tollwick, start to first report, 200 x 60" tollwick200
+startup_row "the limit, start to first reading" limit
+startup_row "i3status 60, start to first line" i3status60
+startup_row "i3status 5, start to first line" i3status5
 INSIDE
