@@ -72,14 +72,14 @@ static int read_until(int master, const char* until, double limit_ms) {
         }
         const ssize_t got = read(master, g_seen + held, sizeof g_seen - held);
         if (got <= 0) {
-            return until == NULL;  /* EIO: every descriptor of the program's side is closed */
+            return until == NULL; /* EIO: every descriptor of the program's side is closed */
         }
         const size_t from = held >= want ? held - want + 1 : 0;
         held += (size_t)got;
         if (until != NULL && memmem(g_seen + from, held - from, until, want) != NULL) {
             return 1;
         }
-        if (held > sizeof g_seen / 2) {  /* keep the tail, where a text split between reads begins */
+        if (held > sizeof g_seen / 2) { /* keep the tail, where a text split between reads begins */
             memmove(g_seen, g_seen + held - want, want);
             held = want;
         }
@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
         if (at + 1 < argc && strcmp(argv[at], "--until") == 0 && argv[at + 1][0] != '\0') {
             until = argv[at + 1];
         } else if (at + 1 < argc && strcmp(argv[at], "--size") == 0 &&
-                   sscanf(argv[at + 1], "%ux%u", &columns, &rows) == 2 && columns > 0 && rows > 0 &&
-                   columns <= 10000 && rows <= 10000) {
+                   sscanf(argv[at + 1], "%ux%u", &columns, &rows) == 2 && columns > 0 && rows > 0 && columns <= 10000 &&
+                   rows <= 10000) {
             size.ws_col = (unsigned short)columns;
             size.ws_row = (unsigned short)rows;
         } else {
