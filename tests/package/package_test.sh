@@ -36,19 +36,28 @@ field() { dpkg-deb -f "$deb" "$1"; }
 diff <(field Description) <(sed '1!s/^/ /' "$source/cmake/debian/tollwick.description") >"$work/description.diff" ||
     fail "the description is not the one written: $(cat "$work/description.diff")"
 depends=$(field Depends)
-for library in libc6 libncursesw6 libstdc++6; do
+for library in libc6 libncursesw6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 ! grep -qi gtk <<<"$depends" || fail "the terminal program's package depends on GTK: $depends"
 
 dpkg-deb -x "$deb" "$work/root"
 docs=$work/root/usr/share/doc/tollwick
-for file in usr/bin/tollwick usr/share/man/man1/tollwick.1.gz usr/share/doc/tollwick/README.md; do
+program=usr/libexec/tollwick
+for file in usr/bin/tollwick $program/tollwick $program/tollwick-program.so usr/share/man/man1/tollwick.1.gz \
+    usr/share/doc/tollwick/README.md; do
     [ -f "$work/root/$file" ] || fail "the package lacks /$file"
 done
+[ "$(readlink "$work/root/usr/bin/tollwick")" = ../libexec/tollwick/tollwick ] ||
+    fail "/usr/bin/tollwick is not a relative link to /$program/tollwick"
 version=$("$work/root/usr/bin/tollwick" --version)
 # One version throughout: the program's, the package's and the changelog's latest entry.
 [ "$version" = "tollwick $(field Version)" ] || fail "installed tollwick --version said '$version', the package is $(field Version)"
+# The command loads the program from beside the entry: without a terminal, the program itself says so.
+status=0
+"$work/root/usr/bin/tollwick" </dev/null >/dev/null 2>"$work/run.err" || status=$?
+[ "$status" = 1 ] && grep -q "must be a terminal" "$work/run.err" ||
+    fail "the installed tollwick did not run its program (exit $status): $(cat "$work/run.err")"
 changelog_version=$(zcat "$docs/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$(field Version)" ] || fail "the changelog's latest entry is $changelog_version"
 
@@ -71,13 +80,15 @@ done
 
 if [ "$hardened" = --hardened ]; then
     # lintian does not look for the stack protector.
-    nm -D "$work/root/usr/bin/tollwick" >"$work/symbols.txt"
-    grep -q __stack_chk_fail "$work/symbols.txt" || fail "tollwick is built without the stack protector"
+    for file in $program/tollwick $program/tollwick-program.so; do
+        nm -D "$work/root/$file" >"$work/symbols.txt"
+        grep -q __stack_chk_fail "$work/symbols.txt" || fail "/$file is built without the stack protector"
+    done
 fi
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/tollwick share/man/man1/tollwick.1.gz share/doc/tollwick/README.md share/doc/tollwick/copyright \
-    share/doc/tollwick/changelog.gz; do
+for file in bin/tollwick libexec/tollwick/tollwick libexec/tollwick/tollwick-program.so share/man/man1/tollwick.1.gz \
+    share/doc/tollwick/README.md share/doc/tollwick/copyright share/doc/tollwick/changelog.gz; do
     [ -f "$work/prefix/$file" ] || fail "cmake --install did not put $file under the prefix"
 done
 echo "passed: $(basename "$deb") is lintian-clean, installs, answers '$version' and its manual page reads cleanly"
