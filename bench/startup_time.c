@@ -16,11 +16,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-enum { MAX_RUNS = 1000, SEEN_SIZE = 1 << 20, GIVE_UP_MS = 10000, DRAIN_MS = 2000 };
+enum { MAX_RUNS = 1000, SEEN_SIZE = 1 << 20, GIVE_UP_MS = 10000, DRAIN_MS = 2000, END_MS = 2000 };
 
 static char g_seen[SEEN_SIZE];
 
@@ -86,6 +87,20 @@ static int read_until(int master, const char* until, double limit_ms) {
     }
 }
 
+/* Waits until `limit_ms` for the program to end, ends it if it has not, and reaps it. */
+static void reap(pid_t pid, double limit_ms) {
+    const int fd = pidfd_open(pid, 0);
+    struct pollfd ended = {fd, POLLIN, 0};
+    const double left = limit_ms - now_ms();
+    if (fd < 0 || poll(&ended, 1, left > 0 ? (int)left + 1 : 0) != 1) {
+        kill(pid, SIGKILL);
+    }
+    waitpid(pid, NULL, 0);
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
 extern char** environ;
 
 static double one_run(char** command, const char* until, const struct winsize* size) {
@@ -110,12 +125,11 @@ static double one_run(char** command, const char* until, const struct winsize* s
     }
     const int shown = read_until(master, until, start + GIVE_UP_MS);
     double end = now_ms();
-    if (until != NULL) {
+    if (until != NULL || !shown) {
         kill(pid, SIGTERM);
         read_until(master, NULL, now_ms() + DRAIN_MS);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    reap(pid, now_ms() + END_MS);
     if (until == NULL) {
         end = now_ms();
     }
