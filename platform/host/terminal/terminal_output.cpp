@@ -147,9 +147,13 @@ void TerminalOutput::Drain(int timeoutMs) {
     }
 }
 
-void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
+void TerminalOutput::Queue(std::string_view bytes) {
     Collect();
     pending_.append(bytes);
+}
+
+void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
+    Queue(bytes);
     Drain(timeoutMs);
 }
 

@@ -38,7 +38,9 @@ public:
     void Discard();
     // Sends what is left, waiting up to `timeoutMs` for the terminal in all; for the way out.
     void Drain(int timeoutMs);
-    // Writes bytes of our own after what is pending, in the same bounded way.
+    // Puts bytes of our own after what is pending, to go with the next Flush.
+    void Queue(std::string_view bytes);
+    // Writes bytes of our own after what is pending, in the same bounded way as Drain.
     void WriteNow(std::string_view bytes, int timeoutMs);
 
     void AddPollFds(std::vector<pollfd>* fds) const override;
