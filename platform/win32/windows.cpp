@@ -23,6 +23,11 @@ int OsGetClientRect(OsWindow window, OsRect* rect) {
     return 1;
 }
 
+int OsMoveWindow(OsWindow window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 int repaint) {
+    return MoveWindow(ToHwnd(window), x, y, width, height, repaint);
+}
+
 int OsSetForegroundWindow(OsWindow window) {
     // The smartphone reads a set lowest bit as "with its owned windows"; the desktop has no such
     // convention and would take the handle as no window at all.

@@ -127,7 +127,7 @@ void EventLoop::OnInput(short events) {
 
 void EventLoop::Resize() {
     screen_.UpdateSize();
-    // The view keeps the size it was made with; the window system learns the new screen size.
+    // The window system learns the new screen size, and the main window follows it.
     ShareScreenSize(screen_.Columns(), screen_.Rows());
     paintPending_ = true;
 }
