@@ -204,8 +204,8 @@ void ShareScreenSize(int columns, int rows) {
 void Screen::QuerySize(int* columns, int* rows) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        *columns = size.ws_col;
-        *rows = size.ws_row;
+        *columns = DrawnSide(size.ws_col);
+        *rows = DrawnSide(size.ws_row);
     } else {
         *columns = DEFAULT_SCREEN_COLUMNS;
         *rows = DEFAULT_SCREEN_ROWS;

@@ -30,7 +30,8 @@ public:
     // loop must be in place first, so that ncurses keeps to its own.
     bool Open(std::string* error);
 
-    // The terminal's size now (also before Start), never below 1 x 1.
+    // The terminal's size now (also before Start) as it is drawn: from 1 to MAX_SCREEN_SIDE cells
+    // each way.
     static void QuerySize(int* columns, int* rows);
 
     // Saves the terminal's modes and takes the terminal (Resume). False when it cannot be set up.
