@@ -17,7 +17,7 @@ constexpr std::uint32_t WM_NULL = 0x0000;
 
 }  // namespace
 
-EventLoop::EventLoop(Screen& screen, MinuteClock& clock)
+EventLoop::EventLoop(Screen& screen, services::MinuteClock& clock)
     : screen_(screen),
       clock_(clock),
       input_([this] { return static_cast<short>(screen_.Held() && !inputClosed_ ? POLLIN : 0); },
@@ -43,7 +43,7 @@ void EventLoop::Wait(host::Millis deadline) {
     std::int64_t now = host::MonotonicMillis();
     std::int64_t timeout = clock_.RealWaitUntil(deadline);
     bool untilTimer = timeout >= 0;
-    for (const EventSource* source : sources_) {
+    for (const services::EventSource* source : sources_) {
         source->AddPollFds(&fds_);
         sourceEnds_.push_back(fds_.size());
         if (const std::int64_t due = source->NextDeadline(); due >= 0) {
