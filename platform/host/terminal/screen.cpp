@@ -2,6 +2,7 @@
 #include "platform/host/terminal/screen.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -71,9 +72,14 @@ std::string MouseSwitch(bool on) {
 void RestoreAfterCrash(int signalNumber) {
     if (g_restore.armed != 0) {
         g_restore.armed = 0;
+        // Never blocking, even on a descriptor shared with the shell: a terminal that takes
+        // nothing must not keep the program from ending.
+        const int flags = fcntl(g_restore.fd, F_GETFL);
+        fcntl(g_restore.fd, F_SETFL, flags | O_NONBLOCK);
         if (write(g_restore.fd, g_restore.sequence, g_restore.sequenceLength) < 0) {
             // nothing more can be done for the terminal
         }
+        fcntl(g_restore.fd, F_SETFL, flags);
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
     }
     sigaction(signalNumber, &g_restore.previous[signalNumber], nullptr);
