@@ -32,8 +32,8 @@ need_foreign_architecture() {
 # What every build of the program needs.
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, the tools that make and read the Debian package, and the source formatter.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db clang-format)
+# program in, the tools that make, read and check the Debian package, and the source formatter.
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian clang-format)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as
 # "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.
