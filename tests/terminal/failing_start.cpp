@@ -1,5 +1,5 @@
 // Tollwick whose soft-key bar cannot be made: the start-up failure box, in a real terminal.
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "platform/host/terminal/front_end.h"
 
 int main() {

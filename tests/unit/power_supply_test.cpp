@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "platform/host/power_supply.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "estimate/report.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/host/terminal/snapshot.h"
 #include "shell/main_window.h"
