@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host/edit_control.h"
+#include "platform/host/edit_metrics.h"
 
 namespace host {
 
