@@ -11,6 +11,6 @@ while IFS= read -r -d '' file; do
     if [[ $file == *.sh ]] || head -n 1 "$file" | grep -qE '^#!(/usr)?/bin/(env )?(ba)?sh\b'; then
         scripts+=("$file")
     fi
-done < <(git ls-files -z --cached --others --exclude-standard)
+done < <(git ls-files -z --cached --others --exclude-standard | sort -zu)
 shellcheck --external-sources --source-path=SCRIPTDIR "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts clean"

@@ -14,6 +14,11 @@ cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 ctest --preset host -j "$jobs"
 
+# The package as users make it: the release build, with the hardening flags Debian builds with.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+tests/package/package_test.sh build/release --hardened
+
 # The same unit and host suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
