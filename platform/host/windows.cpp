@@ -99,8 +99,6 @@ void SetScreenSize(int columns, int rows) {
         OsMoveWindow(window, 0, 0, state.columns, state.rows, 1);
     }
 }
-int ScreenColumns() { return detail::State().columns; }
-int ScreenRows() { return detail::State().rows; }
 
 bool TakeRepaintRequest() { return std::exchange(detail::State().repaint, false); }
 void RequestRepaint() { detail::State().repaint = true; }
