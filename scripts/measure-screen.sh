@@ -7,9 +7,8 @@
 # Usage: scripts/measure-screen.sh [build folder or tollwick program]   (default build/host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:-build/host}
-tollwick=$([ -d "$target" ] && realpath "$target/tollwick" || realpath "$target")
-[ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
+. scripts/measured-program.sh
+measured_program "${1:-}"
 command -v tmux >/dev/null || { echo "tmux is needed: apt-get install tmux" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/tollwick-screen.XXXXXX)

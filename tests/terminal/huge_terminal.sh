@@ -22,7 +22,9 @@ wait_until 30 drawn_in_the_top_left || fail "the soft-key bar is not on row $DRA
 mapfile -t rows < <(tmux -L "$TMUX_SERVER" capture-pane -p -t "tollwick:=huge")
 ((${#rows[@]} == 10000)) || fail "the pane is not 10000 rows high"
 # The quit hint at the right of the title, one blank cell before the edge of the picture.
-[[ "${rows[0]}" =~ ^\ Tollwick\ 0.7\ +Ctrl-C\ quits$ ]] && ((${#rows[0]} == DRAWN - 1)) || fail "title line: ${rows[0]:0:80}"
+if ! [[ "${rows[0]}" =~ ^\ Tollwick\ 0.7\ +Ctrl-C\ quits$ ]] || ((${#rows[0]} != DRAWN - 1)); then
+    fail "title line: ${rows[0]:0:80}"
+fi
 [[ "${rows[1]}" == " battery level : 80% "* ]] || fail "no report at the top: ${rows[1]:0:80}"
 for ((row = 0; row < 10000; row++)); do
     ((${#rows[row]} <= DRAWN)) || fail "row $row is drawn past column $DRAWN"

@@ -168,8 +168,9 @@ nothing_of_tollwick_in() { ! grep -qE 'Tollwick 0\.7|battery level|F1/F5' <<<"$1
 expect_restored() {
     local screen
     screen=$(screen_of "$1")
-    [ "$(head -1 <<<"$screen")" = "$(shell_text "$1")" ] && nothing_of_tollwick_in "$screen" ||
+    if [ "$(head -1 <<<"$screen")" != "$(shell_text "$1")" ] || ! nothing_of_tollwick_in "$screen"; then
         fail "window $1 did not get the shell's screen back"
+    fi
     diff "$WORK/$1.stty-before" "$WORK/$1.stty" >/dev/null ||
         fail "window $1 was left with other modes: $(diff "$WORK/$1.stty-before" "$WORK/$1.stty")"
     grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" || fail "window $1 was left without line editing: $(cat "$WORK/$1.stty")"

@@ -10,11 +10,13 @@ bar_on_row() { [[ "$(screen_of "$1" | sed -n "$2p")" =~ ^\ Ref ]]; }
 
 # Every row between the title and the bar ends in the scroll bar, in the terminal's last column.
 scroll_bar_at_right_edge() {
-    local name=$1 columns=$2 rows=$3 line
+    local name=$1 width=$2 height=$3 line
     mapfile -t lines < <(screen_of "$name")
-    for ((row = 1; row < rows - 1; row++)); do
+    for ((row = 1; row < height - 1; row++)); do
         line=${lines[row]:-}
-        ((${#line} == columns)) && [[ "${line: -1}" =~ [▲▼░█] ]] || return 1
+        if ((${#line} != width)) || ! [[ "${line: -1}" =~ [▲▼░█] ]]; then
+            return 1
+        fi
     done
 }
 
