@@ -56,6 +56,9 @@ for interval in 60 1; do
         "$interval" >"$work/i3status-$interval.conf"
 done
 
+# The run itself is in the work folder, which goes at the end with whatever a program or a command
+# leaves in its current folder; nothing lands in the tree.
+cd "$work"
 export work tollwick window
 unshare -m bash ${MEASURE_TRACE:+-x} -s <<'INSIDE'
 set -euo pipefail

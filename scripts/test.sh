@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-# Every C++ source formatted as .clang-format says.
+# Every C++ source formatted as .clang-format says, and every shell script clean under shellcheck.
 scripts/check-format.sh
+scripts/check-shell.sh
 
 jobs=$(nproc)
 cmake --preset host >/dev/null

@@ -27,7 +27,7 @@ for package in "${debs[@]}"; do
 done
 
 debs=("$work"/out/tollwick_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one tollwick package, found: ${debs[*]}"
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || fail "expected one tollwick package, found: ${debs[*]}"
 deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tollwick ] || fail "package name $(field Package)"
@@ -62,10 +62,10 @@ changelog_version=$(zcat "$docs/changelog.gz" | dpkg-parsechangelog -l - -S Vers
 [ "$changelog_version" = "$(field Version)" ] || fail "the changelog's latest entry is $changelog_version"
 
 # Every link of the installed README that is not to the web leads to a file installed beside it.
-for link in $(grep -o ']([^)]*)' "$docs/README.md" | sed 's/^](//; s/)$//; s/#.*//'); do
+while read -r link; do
     case $link in http://* | https://* | mailto:*) continue ;; esac
     [ -e "$docs/$link" ] || fail "the installed README links to $link, which is not installed"
-done
+done < <(grep -o ']([^)]*)' "$docs/README.md" | sed 's/^](//; s/)$//; s/#.*//')
 
 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/tollwick.1.gz" >/dev/null 2>"$work/man.err" ||
     fail "man -l failed: $(cat "$work/man.err")"
