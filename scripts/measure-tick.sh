@@ -23,7 +23,11 @@ many=220
 
 kinds=(idle80 changing80 idle200 changing200)
 declare -A size_of=([idle80]="80 24" [changing80]="80 24" [idle200]="200 60" [changing200]="200 60")
-declare -A flag_of=([idle80]="" [changing80]=--changing [idle200]="" [changing200]=--changing)
+bench_of() {  # KIND: the benchmark's command for the kind, without its counts
+    local -n command=$2
+    command=("$bench")
+    [[ $1 != changing* ]] || command+=(--changing)
+}
 
 in_terminal() {  # KIND COMMAND...: runs it in a pseudo-terminal of the kind's size, its screen thrown away
     local -a size
@@ -32,20 +36,27 @@ in_terminal() {  # KIND COMMAND...: runs it in a pseudo-terminal of the kind's s
     script -qfec "stty cols ${size[0]} rows ${size[1]}; $*" /dev/null >/dev/null
 }
 strace_totals() {  # KIND TICKS: "calls opens failed_opens"
-    in_terminal "$1" strace -c -f -o "$work/strace.$1.$2" "$bench" ${flag_of[$1]} "$2" "$batteries" 1 2>/dev/null
+    local run
+    bench_of "$1" run
+    in_terminal "$1" strace -c -f -o "$work/strace.$1.$2" "${run[@]}" "$2" "$batteries" 1 2>/dev/null
     awk '$NF == "total" { calls = $4 }
          $NF == "pwrite64" { own = $4 }
          $NF == "openat" || $NF == "open" { opens += $4; failed += ($5 ~ /^[0-9]+$/) ? $5 : 0 }
          END { print calls - own, opens + 0, failed + 0 }' "$work/strace.$1.$2"
 }
 instructions() {  # KIND TICKS
+    local run
+    bench_of "$1" run
     in_terminal "$1" valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/callgrind.$1.$2" \
-        "$bench" ${flag_of[$1]} "$2" "$batteries" 5 2>/dev/null
+        "${run[@]}" "$2" "$batteries" 5 2>/dev/null
     sed -n 's/.*Collected : //p' "$work/callgrind.$1.$2"
 }
 per_tick() { awk -v a="$1" -v b="$2" -v n=$((many - few)) 'BEGIN { printf "%.1f", (b - a) / n }'; }
 
+# The counts are read through row's name reference.
+# shellcheck disable=SC2034
 declare -A calls opens ir heap cpu switches
+# shellcheck disable=SC2034
 for kind in "${kinds[@]}"; do
     read -r calls_few opens_few failed_few < <(strace_totals "$kind" "$few")
     read -r calls_many opens_many failed_many < <(strace_totals "$kind" "$many")
@@ -53,8 +64,9 @@ for kind in "${kinds[@]}"; do
     opens[$kind]="$(per_tick "$opens_few" "$opens_many") ($(per_tick "$failed_few" "$failed_many"))"
     ir[$kind]=$(awk -v a="$(instructions "$kind" "$few")" -v b="$(instructions "$kind" "$many")" -v n=$((many - few)) \
         'BEGIN { printf "%d", (b - a) / n }')
-    in_terminal "$kind" "'$bench' ${flag_of[$kind]} $many $batteries 1 2>'$work/own.$kind'"
-    read -r heap[$kind] cpu[$kind] switches[$kind] < <(
+    bench_of "$kind" run
+    in_terminal "$kind" "$(printf '%q ' "${run[@]}") $many $batteries 1 2>'$work/own.$kind'"
+    read -r "heap[$kind]" "cpu[$kind]" "switches[$kind]" < <(
         sed -n 's/.*per tick \([0-9.]*\) heap allocations, \([0-9.]*\) us CPU time, \([0-9.]*\) voluntary.*/\1 \2 \3/p' \
             "$work/own.$kind")
 done

@@ -56,8 +56,9 @@ version=$("$work/root/usr/bin/tollwick" --version)
 # The command loads the program from beside the entry: without a terminal, the program itself says so.
 status=0
 "$work/root/usr/bin/tollwick" </dev/null >/dev/null 2>"$work/run.err" || status=$?
-[ "$status" = 1 ] && grep -q "must be a terminal" "$work/run.err" ||
+if [ "$status" != 1 ] || ! grep -q "must be a terminal" "$work/run.err"; then
     fail "the installed tollwick did not run its program (exit $status): $(cat "$work/run.err")"
+fi
 changelog_version=$(zcat "$docs/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$(field Version)" ] || fail "the changelog's latest entry is $changelog_version"
 
