@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# No battery: every reading is unknown, so no report is made; the title line says why.
+# No battery: every reading is unknown, so no report is made; the title line says why. A battery
+# whose charge cannot be read is not "no battery".
 . "$(dirname "$0")/lib.sh"
 
 no_battery
@@ -12,6 +13,13 @@ sleep 0.3  # a few minutes pass: still nothing to report
 battery 75
 expect_text main " battery level : 75%"
 has_text main "no battery found" && fail "the note stays once a battery is there"
+
+# A battery that says "unknown" for its capacity: the report stays, the note says why.
+battery unknown
+expect_text main "battery charge unknown"
+has_text main "no battery found" && fail "a battery of unknown charge called no battery"
+has_text main " battery level : 75%" || fail "the last report did not stay: $(view_of main)"
 keys main C-c
 expect_exit main 0
+
 echo "no battery: ok"
