@@ -30,6 +30,10 @@ constexpr const char* ATTRIBUTE_NAMES[PowerSupplyReader::ATTRIBUTE_COUNT] = {
 
 bool OutOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
 
+// What a reading that failed tells: nothing.
+constexpr OsPowerStatus FAILED_READING{BATTERY_UNKNOWN,      BATTERY_UNKNOWN,     BATTERY_UNKNOWN, 0,
+                                       BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+
 // One supply's attributes through its held descriptors. `vanished` is set once any of them is gone
 // from under its descriptor: what was read of the supply then is not to be trusted.
 class SupplyFiles {
@@ -186,6 +190,7 @@ struct Survey {
     bool externalOnline = false;
     bool batteryPresent = false;
     bool charging = false;
+    bool shortOfResources = false;  // a file could not be opened for want of descriptors or memory
     ChargeSums sums;
 };
 
@@ -237,7 +242,9 @@ bool SurveySupply(int folder, Supply& supply, bool checkFolder, Survey* survey) 
     }
     // One that cannot be opened is no supply, unless that was for want of resources.
     if (supply.folder < 0) {
-        supply.kind = OutOfResources(errno) ? -1 : OTHER;
+        const bool shortOfResources = OutOfResources(errno);
+        supply.kind = shortOfResources ? -1 : OTHER;
+        survey->shortOfResources = survey->shortOfResources || shortOfResources;
         return true;
     }
     SupplyFiles files(folder, supply);
@@ -264,6 +271,7 @@ bool SurveySupply(int folder, Supply& supply, bool checkFolder, Survey* survey) 
             break;
         default: break;
     }
+    survey->shortOfResources = survey->shortOfResources || files.shortOfResources;
     if (files.vanished) {
         supply.counted = false;
         return false;
@@ -287,8 +295,7 @@ void CloseSupply(Supply& supply) {
 }
 
 OsPowerStatus StatusFrom(const Survey& survey) {
-    OsPowerStatus status{BATTERY_UNKNOWN,      BATTERY_UNKNOWN,     BATTERY_UNKNOWN, 0,
-                         BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+    OsPowerStatus status = FAILED_READING;
     if (survey.externalOnline || survey.charging) {
         status.ACLineStatus = 1;
     } else if (survey.batteryPresent) {
@@ -313,6 +320,7 @@ OsPowerStatus ReadPowerSupply(const char* dir) {
 bool PowerSupplyReader::OpenFolder(const char* dir) {
     const std::size_t length = std::strlen(dir);
     if (length >= sizeof dir_) {
+        errno = ENAMETOOLONG;
         return false;
     }
     std::memcpy(dir_, dir, length + 1);
@@ -481,8 +489,10 @@ OsPowerStatus PowerSupplyReader::Read(const char* dir) {
         }
     }
     if (!listed) {
+        // No folder at that name holds no supply; one that cannot be read might hold any.
+        const bool noFolder = errno == ENOENT || errno == ENOTDIR;
         Close();
-        return {BATTERY_UNKNOWN, BATTERY_UNKNOWN, BATTERY_UNKNOWN, 0, BATTERY_LIFE_UNKNOWN, BATTERY_LIFE_UNKNOWN};
+        return noFolder ? StatusFrom(Survey{}) : FAILED_READING;
     }
     Survey survey;
     for (Supply& supply : supplies_) {
@@ -501,10 +511,12 @@ OsPowerStatus PowerSupplyReader::Read(const char* dir) {
             if (supply.counted) {
                 SupplyFiles files(folder_, supply);
                 AddWeights(files, supply.percent, &survey.sums);
+                survey.shortOfResources = survey.shortOfResources || files.shortOfResources;
             }
         }
     }
-    return StatusFrom(survey);
+    // What could not be read for want of descriptors might have told anything: the reading fails.
+    return survey.shortOfResources ? FAILED_READING : StatusFrom(survey);
 }
 
 }  // namespace host::detail

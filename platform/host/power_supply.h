@@ -23,8 +23,10 @@ inline constexpr std::uint8_t BATTERY_UNKNOWN = 255;  // flag, percent and line 
 inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
 
 // Reads the power-supply folder `dir` (one entry per supply, usually symbolic links to device
-// folders) into a status record. Never fails: what cannot be read or makes no sense counts as
-// missing, and what cannot be told is reported as unknown (255).
+// folders) into a status record. What cannot be read or makes no sense counts as missing, and what
+// cannot be told is reported as unknown (255). No folder at `dir` holds no supply. A reading fails,
+// every byte unknown (255), when the folder cannot be listed or a file cannot be opened for want of
+// descriptors or memory (EMFILE, ENFILE, ENOMEM): what it could not open might have told anything.
 //
 // ACLineStatus: 1 when an external supply (Mains, USB, USB_*, Wireless) is online (1 or 2) or a
 // system battery is charging; 0 when a system battery is present and nothing is online; else 255.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # No battery: every reading is unknown, so no report is made; the title line says why. A battery
-# whose charge cannot be read is not "no battery".
+# whose charge cannot be read is not "no battery", nor is a reading that fails for want of
+# descriptors.
 . "$(dirname "$0")/lib.sh"
 
 no_battery
@@ -22,4 +23,11 @@ has_text main " battery level : 75%" || fail "the last report did not stay: $(vi
 keys main C-c
 expect_exit main 0
 
+# Too few descriptors to read the folder: the reading fails; it finds no battery missing.
+battery 80
+BEFORE_START="ulimit -n 12;" start short TOLLWICK_MINUTE_MS=100
+expect_text short "battery charge unknown"
+has_text short "no battery found" && fail "a reading short of descriptors called no battery"
+keys short C-c
+expect_exit short 0
 echo "no battery: ok"

@@ -1,7 +1,9 @@
 // The host power status, read from small power-supply trees made in a temporary folder. As in
 // sysfs, each supply is a device folder and the class folder holds symbolic links to them.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +29,39 @@ using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
 using host::detail::BATTERY_UNKNOWN;
 
 constexpr std::uint32_t UNKNOWN_LIFETIME = 0xFFFFFFFF;
+
+long OpenDescriptors() { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); }
+
+// While it lives, the process may open exactly `spare` descriptors more than it has open now.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare) {
+        std::set<int> open;
+        DIR* listing = opendir("/proc/self/fd");
+        EXPECT_NE(listing, nullptr);
+        while (const dirent* entry = readdir(listing)) {
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
+                open.insert(std::atoi(entry->d_name));
+            }
+        }
+        closedir(listing);
+        // New descriptors take the lowest free numbers below the limit.
+        int limit = 0;
+        for (int free = 0; free < spare || open.contains(limit); ++limit) {
+            free += open.contains(limit) ? 0 : 1;
+        }
+        EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &saved_), 0);
+        rlimit tight = saved_;
+        tight.rlim_cur = static_cast<rlim_t>(limit);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    }
+    ~DescriptorLimit() { EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &saved_), 0); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
 
 class PowerSupplyTest : public ::testing::Test {
 protected:
@@ -220,14 +256,43 @@ TEST_F(PowerSupplyTest, NoBatteryAtAll) {
     EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
 }
 
-TEST_F(PowerSupplyTest, FolderThatCannotBeRead) {
+// No folder at the name is no battery; a folder that cannot be read tells nothing (its test is
+// with the shortage of descriptors below).
+TEST_F(PowerSupplyTest, NoFolderAtTheName) {
     WriteFile(root_ / "plain-file", "Battery");
-    for (const fs::path& dir : {root_ / "missing", root_ / "plain-file"}) {
+    for (const fs::path& dir : {root_ / "missing", root_ / "plain-file", root_ / "plain-file" / "below"}) {
+        SCOPED_TRACE(dir);
         host::SetPowerSupplyDir(dir.string());
         const OsPowerStatus status = Read();
         EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
         EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
-        EXPECT_EQ(status.BatteryFlag, BATTERY_UNKNOWN);
+        EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
+    }
+}
+
+// Short of descriptors, a reading fails: every byte of it unknown, as for a folder that cannot be
+// read, never a reading that found no battery; with enough of them it is right.
+TEST_F(PowerSupplyTest, ShortOfDescriptorsAReadingFailsAndFindsNoBatteryMissing) {
+    AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
+    AddSupply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"status", "Discharging"}, {"capacity", "80"}});
+    const std::string dir = classDir_.string();
+    for (int spare = 0; spare <= 12; ++spare) {
+        SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+        host::detail::PowerSupplyReader reader;
+        OsPowerStatus status{};
+        {
+            const DescriptorLimit limit(spare);
+            status = reader.Read(dir.c_str());
+        }
+        if (status.BatteryLifePercent == 80) {
+            EXPECT_EQ(status.ACLineStatus, 0);
+            EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_HIGH);
+        } else {
+            EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
+            EXPECT_EQ(status.BatteryFlag, BATTERY_UNKNOWN);
+            EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
+            EXPECT_LT(spare, 12) << "enough descriptors to read the tree";
+        }
     }
 }
 
@@ -360,46 +425,40 @@ TEST_F(PowerSupplyTest, FolderRemovedAndMadeAgainIsReadAnew) {
 }
 
 TEST_F(PowerSupplyTest, ResetLetsGoOfTheTreesFiles) {
-    const auto openDescriptors = [] {
-        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-    };
-    const auto before = openDescriptors();
+    const auto before = OpenDescriptors();
     AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
     AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
     EXPECT_EQ(Read().BatteryLifePercent, 40);
-    EXPECT_GT(openDescriptors(), before);
+    EXPECT_GT(OpenDescriptors(), before);
     host::Reset();
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // The reader lives in the window system's state, which Reset replaces by assignment: a moved
 // reader must carry its descriptors along, and an assigned one must let go of its own.
 TEST_F(PowerSupplyTest, MovedReaderKeepsReadingAndAssignedOneLetsGo) {
-    const auto openDescriptors = [] {
-        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-    };
     AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
     const std::string dir = classDir_.string();
-    const auto before = openDescriptors();
+    const auto before = OpenDescriptors();
     host::detail::PowerSupplyReader first;
     EXPECT_EQ(first.Read(dir.c_str()).BatteryLifePercent, 40);
-    const auto held = openDescriptors();
+    const auto held = OpenDescriptors();
     EXPECT_GT(held, before);
 
     host::detail::PowerSupplyReader moved(std::move(first));
-    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(OpenDescriptors(), held);
     EXPECT_EQ(moved.Read(dir.c_str()).BatteryLifePercent, 40);
-    EXPECT_EQ(openDescriptors(), held);  // read through the descriptors it took over
+    EXPECT_EQ(OpenDescriptors(), held);  // read through the descriptors it took over
 
     host::detail::PowerSupplyReader other;
     other.Read(dir.c_str());
-    EXPECT_GT(openDescriptors(), held);
+    EXPECT_GT(OpenDescriptors(), held);
     other = std::move(moved);
-    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(OpenDescriptors(), held);
     moved = host::detail::PowerSupplyReader{};
-    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(OpenDescriptors(), held);
     other = host::detail::PowerSupplyReader{};
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A steady report does not list the folder; a supply linked, unlinked or replaced in it moves the
