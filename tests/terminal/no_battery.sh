@@ -23,9 +23,16 @@ has_text main " battery level : 75%" || fail "the last report did not stay: $(vi
 keys main C-c
 expect_exit main 0
 
-# Too few descriptors to read the folder: the reading fails; it finds no battery missing.
+# Too few descriptors to read the folder: the reading fails; it finds no battery missing. The
+# program's own descriptors are those of a start with no folder to read; two more are left, for the
+# folder and its watch (a sanitizer's runtime needs two for a moment too), none for its files.
+start count TOLLWICK_POWER_SUPPLY_DIR="'$WORK/nowhere'"
+expect_text count "no battery found"
+own=$(find "/proc/$(app_pid count)/fd" -mindepth 1 | wc -l)
+keys count C-c
+expect_exit count 0
 battery 80
-BEFORE_START="ulimit -n 12;" start short TOLLWICK_MINUTE_MS=100
+BEFORE_START="ulimit -n $((own + 2));" start short TOLLWICK_MINUTE_MS=100
 expect_text short "battery charge unknown"
 has_text short "no battery found" && fail "a reading short of descriptors called no battery"
 keys short C-c
