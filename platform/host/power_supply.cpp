@@ -96,7 +96,8 @@ OsPowerStatus StatusFrom(const Survey& survey) {
 // Calls visit(name) for each entry of a getdents64 listing but the folder and its parent (and
 // other names that start with a dot), in listing order.
 template <typename Visit>
-void ForEachEntry(const std::vector<char>& listing, std::size_t length, Visit visit) {
+void ForEachEntry(const std::vector<char>& listing, Visit visit) {
+    const std::size_t length = listing.size();
     for (std::size_t at = 0; at < length;) {
         unsigned short recordLength = 0;
         std::memcpy(&recordLength, listing.data() + at + offsetof(struct dirent64, d_reclen), sizeof recordLength);
@@ -231,7 +232,7 @@ void Forget(R::Supply& supply) {
 
 void PowerSupplyReader::LetGo() {
     supplies_.clear();
-    listedLength_ = 0;
+    listed_.clear();
     watch_ = {};
     folder_ = {};
 }
@@ -324,7 +325,7 @@ PowerSupplyReader::Outcome PowerSupplyReader::Refresh() {
         // Afresh, from the folder's name on.
         folder_ = {};
         supplies_.clear();
-        listedLength_ = 0;
+        listed_.clear();
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!folder_ && !OpenFolder()) {
@@ -336,12 +337,11 @@ PowerSupplyReader::Outcome PowerSupplyReader::Refresh() {
             errno = error;
             continue;
         }
-        if (listingLength_ != listedLength_ || std::memcmp(listing_.data(), listed_.data(), listingLength_) != 0) {
-            std::swap(listing_, listed_);
-            listedLength_ = listingLength_;
+        if (listingLength_ != listed_.size() || std::memcmp(listing_.data(), listed_.data(), listingLength_) != 0) {
+            listed_.assign(listing_.begin(), listing_.begin() + static_cast<std::ptrdiff_t>(listingLength_));
             supplies_.clear();
             held_ = 0;
-            ForEachEntry(listed_, listedLength_, [&](std::string_view name) {
+            ForEachEntry(listed_, [&](std::string_view name) {
                 Supply& supply = supplies_.emplace_back();
                 name.copy(supply.name, name.size());
                 supply.name[name.size()] = '\0';

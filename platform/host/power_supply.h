@@ -106,8 +106,7 @@ private:
     Descriptor watch_;              // off sysfs: inotify on the folder and each supply's folder
     std::vector<Supply> supplies_;  // as listed in listed_, in listing order
     std::vector<char> listed_;      // the folder's records the supplies were found in
-    std::size_t listedLength_ = 0;
-    std::vector<char> listing_;  // the folder's records as listed now
+    std::vector<char> listing_;     // the folder's records as listed now
     std::size_t listingLength_ = 0;
     std::size_t held_ = 0;           // files opened to be held since the supplies were found
     bool shortOfResources_ = false;  // in this reading
