@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/host/host.h"
 #include "platform/host/power_supply.h"
+#include "platform/host/testing.h"
 
 namespace {
 
