@@ -7,13 +7,16 @@
 # opened are counted by strace -c -f (the benchmark's own pwrite that changes the level left out),
 # user instructions by callgrind; heap allocations, CPU time and wake-ups are counted by the
 # benchmark itself. A measurement, not a test.
-# Usage: scripts/measure-tick.sh [build folder] [batteries]   (defaults build/host, 1)
+# Usage: scripts/measure-tick.sh [build folder] [batteries] [ATTRIBUTE=VALUE...]   (defaults build/host, 1)
+# The attributes are written into every battery besides its usual ones (scope=System, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 need_packages strace valgrind bsdutils
 build=${1:-build/host}
 batteries=${2:-1}
+shift $(($# < 2 ? $# : 2))
+attributes=("$@")
 bench=$(realpath "$build/bench/tollwick_tick_bench")
 [ -x "$bench" ] || { echo "build $bench first (cmake --build --preset host)" >&2; exit 1; }
 work=$(mktemp -d /tmp/tollwick-tick.XXXXXX)
@@ -38,7 +41,7 @@ in_terminal() {  # KIND COMMAND...: runs it in a pseudo-terminal of the kind's s
 strace_totals() {  # KIND TICKS: "calls opens failed_opens"
     local run
     bench_of "$1" run
-    in_terminal "$1" strace -c -f -o "$work/strace.$1.$2" "${run[@]}" "$2" "$batteries" 1 2>/dev/null
+    in_terminal "$1" strace -c -f -o "$work/strace.$1.$2" "${run[@]}" "$2" "$batteries" 1 "${attributes[@]}" 2>/dev/null
     awk '$NF == "total" { calls = $4 }
          $NF == "pwrite64" { own = $4 }
          $NF == "openat" || $NF == "open" { opens += $4; failed += ($5 ~ /^[0-9]+$/) ? $5 : 0 }
@@ -48,7 +51,7 @@ instructions() {  # KIND TICKS
     local run
     bench_of "$1" run
     in_terminal "$1" valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$work/callgrind.$1.$2" \
-        "${run[@]}" "$2" "$batteries" 5 2>/dev/null
+        "${run[@]}" "$2" "$batteries" 5 "${attributes[@]}" 2>/dev/null
     sed -n 's/.*Collected : //p' "$work/callgrind.$1.$2"
 }
 per_tick() { awk -v a="$1" -v b="$2" -v n=$((many - few)) 'BEGIN { printf "%.1f", (b - a) / n }'; }
@@ -65,7 +68,7 @@ for kind in "${kinds[@]}"; do
     ir[$kind]=$(awk -v a="$(instructions "$kind" "$few")" -v b="$(instructions "$kind" "$many")" -v n=$((many - few)) \
         'BEGIN { printf "%d", (b - a) / n }')
     bench_of "$kind" run
-    in_terminal "$kind" "$(printf '%q ' "${run[@]}") $many $batteries 1 2>'$work/own.$kind'"
+    in_terminal "$kind" "$(printf '%q ' "${run[@]}") $many $batteries 1 ${attributes[*]@Q} 2>'$work/own.$kind'"
     read -r "heap[$kind]" "cpu[$kind]" "switches[$kind]" < <(
         sed -n 's/.*per tick \([0-9.]*\) heap allocations, \([0-9.]*\) us CPU time, \([0-9.]*\) voluntary.*/\1 \2 \3/p' \
             "$work/own.$kind")
@@ -77,7 +80,7 @@ row() {  # LABEL ARRAY
     printf '| %-32s | %12s | %12s | %12s | %12s |\n' "$1" "${values[idle80]}" "${values[changing80]}" \
         "${values[idle200]}" "${values[changing200]}"
 }
-echo "per minute tick, $batteries battery(ies), over $((many - few)) ticks:"
+echo "per minute tick, $batteries battery(ies)${attributes[*]:+ with ${attributes[*]}}, over $((many - few)) ticks:"
 printf '| %-32s | %12s | %12s | %12s | %12s |\n' "" "idle 80x24" "level 80x24" "idle 200x60" "level 200x60"
 row "system calls" calls
 row "files opened (failing)" opens
