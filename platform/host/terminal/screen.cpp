@@ -86,12 +86,13 @@ void RestoreAfterCrash(int signalNumber) {
     raise(signalNumber);  // delivered on return, to whatever handled it before (by default: the end)
 }
 
+// One call for each signal (there are some fifty); an ignored one ends nothing, so it is put back
+// as it was. Meanwhile the handler, not yet armed, would hand it on to being ignored.
 void InstallOne(int signalNumber, const struct sigaction& action) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-        return;  // an ignored signal ends nothing
+    struct sigaction& previous = g_restore.previous[signalNumber];
+    if (sigaction(signalNumber, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+        sigaction(signalNumber, &previous, nullptr);
     }
-    sigaction(signalNumber, &action, &g_restore.previous[signalNumber]);
 }
 
 void InstallCrashRestore() {
