@@ -131,15 +131,20 @@ void EventLoop::Resize() {
     paintPending_ = true;
 }
 
-void EventLoop::Activate() {
+bool EventLoop::Activate() {
+    if (closing_) {
+        return false;
+    }
     if (main_ != nullptr && host::IsWindow(main_)) {
         host::ActivateWindow(main_);
     }
     screen_.RedrawAll();
     paintPending_ = true;
+    return true;
 }
 
 void EventLoop::RequestClose() {
+    closing_ = true;
     if (boxOpen_) {
         CloseBox();
     }

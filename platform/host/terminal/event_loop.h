@@ -38,7 +38,8 @@ public:
     void Wait(host::Millis deadline);
 
     // Another copy asked for this one: the main window is activated and the screen redrawn whole.
-    void Activate();
+    // False, and nothing done, once this copy is closing.
+    bool Activate();
 
     // OsMessageBox's presenter: shows the box until Return, with a nested message loop.
     int PresentBox(const host::MessageBoxRecord& box);
@@ -62,6 +63,7 @@ private:
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
     bool inputClosed_ = false;
+    bool closing_ = false;      // asked to close: no longer brought forward
     bool paintedNote_ = false;  // the title note as last painted
     WindowSnapshot snapshot_;   // kept, so that a paint allocates nothing
 
