@@ -348,7 +348,7 @@ void AskAnsweringCopy(FuzzInput& input) {
     const int listener = BindOwnSocket(true);
     services::InstanceClaim claim;
     Rendezvous asking(RuntimeFolders().opened, claim);
-    FUZZ_CHECK(asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(asking.ReachPeer(CLASS, TITLE, 0));
     const int copy = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     FUZZ_CHECK(copy >= 0);
     const bool shaped = input.Byte() % 2 == 1;
@@ -391,7 +391,8 @@ void AskAnsweringCopy(FuzzInput& input) {
     unlink(SocketPath().c_str());
 }
 
-// No running copy: a stale socket is removed, anything else at the path is left alone.
+// No running copy: nobody is reached, and whatever is at the path stays (only the claim's holder
+// clears the way).
 void AskWithNoCopy(bool staleSocket) {
     if (staleSocket) {
         BindOwnSocket(false);
@@ -402,9 +403,9 @@ void AskWithNoCopy(bool staleSocket) {
     }
     services::InstanceClaim claim;
     Rendezvous asking(RuntimeFolders().opened, claim);
-    FUZZ_CHECK(!asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(!asking.ReachPeer(CLASS, TITLE, 0));
     FUZZ_CHECK(asking.ActivatePeer(1000) != Rendezvous::Reply::Answered);
-    FUZZ_CHECK(PathExists(SocketPath()) == !staleSocket);
+    FUZZ_CHECK(PathExists(SocketPath()));
     unlink(SocketPath().c_str());
 }
 

@@ -21,7 +21,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 // refusal on standard error (EXIT_USAGE). Returns the exit code.
 int AnswerCommandLine(const CommandLine& commandLine);
 
-// "tollwick 0.7": the program's name and the version the build gives it.
+// The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
 std::string_view VersionText();
 std::string_view HelpText();
 

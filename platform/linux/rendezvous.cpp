@@ -141,7 +141,6 @@ void Rendezvous::DropPeerConnection() {
 
 RunningCopy Rendezvous::AskRunningCopy(std::u16string_view className, std::u16string_view title, int timeoutMs) {
     constexpr int RETRY_MS = 5;
-    const std::string path = dir_.Through(SocketName(className, title));
     const host::Millis end = host::MonotonicMillis() + timeoutMs;
     RunningCopy copy;
     for (;;) {
@@ -150,9 +149,7 @@ RunningCopy Rendezvous::AskRunningCopy(std::u16string_view className, std::u16st
             copy.state = RunningCopy::State::None;
             return copy;
         }
-        DropPeerConnection();
-        peerFd_ = ConnectTo(path);
-        if (peerFd_ >= 0) {
+        if (ReachPeer(className, title, 0)) {
             const auto left = static_cast<int>(std::max<host::Millis>(0, end - host::MonotonicMillis()));
             switch (ActivatePeer(left, &copy)) {
                 case Reply::Answered: copy.state = RunningCopy::State::Answered; return copy;
@@ -169,18 +166,23 @@ RunningCopy Rendezvous::AskRunningCopy(std::u16string_view className, std::u16st
     }
 }
 
-bool Rendezvous::FindPeer(std::u16string_view className, std::u16string_view title) {
+bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs) {
+    constexpr int RETRY_MS = 5;
     DropPeerConnection();
-    const std::string name = SocketName(className, title);
-    peerFd_ = ConnectTo(dir_.Through(name));
-    if (peerFd_ >= 0) {
-        return true;
+    const std::string path = dir_.Through(SocketName(className, title));
+    const host::Millis end = host::MonotonicMillis() + timeoutMs;
+    for (;;) {
+        peerFd_ = ConnectTo(path);
+        if (peerFd_ >= 0) {
+            return true;
+        }
+        // No socket, or one not listening yet: the holder is between its claim and its listen.
+        const bool notYet = errno == ENOENT || errno == ECONNREFUSED || errno == EAGAIN;
+        if (!notYet || host::MonotonicMillis() >= end) {
+            return false;
+        }
+        Pause(RETRY_MS);
     }
-    if (errno == ECONNREFUSED) {
-        RemoveStaleSocket(dir_, name);
-        return false;
-    }
-    return errno == EAGAIN;  // a copy too busy to take the call is still a running copy
 }
 
 Rendezvous::Reply Rendezvous::ActivatePeer(int timeoutMs, RunningCopy* copy) {

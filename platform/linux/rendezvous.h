@@ -65,11 +65,12 @@ public:
     // (it is stopped or stuck). Never removes anything.
     RunningCopy AskRunningCopy(std::u16string_view className, std::u16string_view title, int timeoutMs);
 
-    // One connection at a time: true when a copy listens for this identity. A socket that
-    // refuses connections was left by a copy that crashed: it is removed, and the answer is false.
-    bool FindPeer(std::u16string_view className, std::u16string_view title);
+    // Connects to the copy that holds the claim, trying again until `timeoutMs` has passed while
+    // there is no socket yet (it is about to listen, or makes its socket again); never removes
+    // anything. False when it could not connect.
+    bool ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs);
     enum class Reply { Answered, HungUp, Silent };
-    // Sends the one request to the copy found last and waits at most `timeoutMs` for its answer;
+    // Sends the one request to the copy reached last and waits at most `timeoutMs` for its answer;
     // fills in what it tells of itself.
     Reply ActivatePeer(int timeoutMs, RunningCopy* copy = nullptr);
 
@@ -134,7 +135,7 @@ private:
     int watchFd_ = -1;                 // inotify on the folder, while listening
     std::int64_t acceptAgainMs_ = -1;  // after an accept that failed for want of descriptors
     std::int64_t nextCheckMs_ = 0;
-    int peerFd_ = -1;  // the connection to the copy that FindPeer found
+    int peerFd_ = -1;  // the connection to the copy that ReachPeer reached
     std::vector<Peer> peers_;
 };
 

@@ -23,7 +23,7 @@ for case in "--bogus|--bogus" "-x|-x" "extra|extra" "--help=yes|--help=yes" "--v
     "$TOLLWICK" "${arguments[@]}" </dev/null >"$WORK/out" 2>"$WORK/err" || status=$?
     [ "$status" = 2 ] || fail "${arguments[*]}: exit code $status, not 2"
     [ ! -s "$WORK/out" ] || fail "${arguments[*]} wrote to standard output"
-    [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q -- "'$refused'.*--help" "$WORK/err" ||
+    { [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q -- "'$refused'.*--help" "$WORK/err"; } ||
         fail "${arguments[*]}: $(cat "$WORK/err")"
 done
 
@@ -32,7 +32,7 @@ for option in --version --help; do
     status=0
     "$TOLLWICK" "$option" </dev/null >/dev/full 2>"$WORK/err" || status=$?
     [ "$status" = 1 ] || fail "$option >/dev/full: exit code $status, not 1"
-    [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "^tollwick: .*No space left on device" "$WORK/err" ||
+    { [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q "^tollwick: .*No space left on device" "$WORK/err"; } ||
         fail "$option >/dev/full said: $(cat "$WORK/err")"
 done
 
@@ -43,6 +43,6 @@ status=0
 ! grep -q $'\e' "$WORK/err" || fail "an escape sequence reached the terminal: $(cat -v "$WORK/err")"
 grep -qF "'\x1b[2J\x1b[Hcleared'" "$WORK/err" || fail "the argument is not shown escaped: $(cat -v "$WORK/err")"
 "$TOLLWICK" "$(printf 'x%.0s' {1..5000})" </dev/null >"$WORK/out" 2>"$WORK/err" || true
-[ "$(wc -l <"$WORK/err")" = 1 ] && [ "$(wc -c <"$WORK/err")" -lt 200 ] ||
+{ [ "$(wc -l <"$WORK/err")" = 1 ] && [ "$(wc -c <"$WORK/err")" -lt 200 ]; } ||
     fail "a long argument gave $(wc -c <"$WORK/err") characters of error"
 echo "command line: ok"

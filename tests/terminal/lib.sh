@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the terminal tests: each test runs the built program in tmux (a real terminal) on a
 # private tmux server, with a power-supply tree and a runtime folder of its own, and reads the
 # screen with capture-pane. Every wait is a bounded poll for the expected screen.
@@ -146,6 +147,7 @@ REPORT_TAIL=' this is an estimate on how
  long your battery will last
  in your smartphone
  Tollwick 0.7, made with care by its developers'
+# shellcheck disable=SC2034  # read by the tests that source this file
 FIRST_REPORT_ON_BATTERY_80=" battery level : 80%
  start level : 3%
  time running: 0h:0m

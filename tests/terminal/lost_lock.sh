@@ -13,9 +13,14 @@ lose_the_lock() {
     case $1 in
         lock_deleted) rm "$LOCK" ;;
         lock_renamed_over) touch "$WORK/other" && mv "$WORK/other" "$LOCK" ;;
-        # The running copy may be quick to put its lock back: the removal may fail, the folder be there.
-        folder_remade) rm -rf "$RUNTIME" 2>/dev/null || true; mkdir -p -m 0700 "$RUNTIME" ;;
-        folder_renamed) rm -rf "$RUNTIME.old"; mv "$RUNTIME" "$RUNTIME.old" && mkdir -p -m 0700 "$RUNTIME" ;;
+        # The running copy may be quick to put its lock back, or to make its folder again: the
+        # removal may fail, the folder be there already.
+        folder_remade) rm -rf "$RUNTIME" 2>/dev/null || true; mkdir -m 0700 "$RUNTIME" 2>/dev/null || [ -d "$RUNTIME" ] ;;
+        folder_renamed)
+            rm -rf "$RUNTIME.old"
+            mv "$RUNTIME" "$RUNTIME.old"
+            mkdir -m 0700 "$RUNTIME" 2>/dev/null || [ -d "$RUNTIME" ]
+            ;;
     esac
 }
 

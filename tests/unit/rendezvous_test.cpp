@@ -441,12 +441,12 @@ INSTANTIATE_TEST_SUITE_P(EachWay, LostLockTest,
                          ::testing::Values(Loss::LockDeleted, Loss::LockRenamedOver, Loss::FolderRemadeAfterRemoval,
                                            Loss::FolderRemadeAfterRename));
 
-TEST_F(RendezvousTest, StaleSocketOfACrashedCopyIsRemoved) {
+TEST_F(RendezvousTest, StaleSocketOfACrashedCopyReachesNobodyAndTheNextCopyListensInItsPlace) {
     LeaveStaleSocket();
-    Copy next(dir_);
-    EXPECT_FALSE(next.rendezvous.FindPeer(CLASS, TITLE));
-    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+    Copy next(dir_), later(dir_);
+    EXPECT_FALSE(next.rendezvous.ReachPeer(CLASS, TITLE, 0));
     EXPECT_TRUE(next.rendezvous.Listen(CLASS, TITLE));
+    EXPECT_TRUE(later.rendezvous.ReachPeer(CLASS, TITLE, 0)) << "the socket is the new listener's";
 }
 
 TEST_F(RendezvousTest, ListenTakesOverAStaleSocketButNotALiveOne) {
@@ -457,7 +457,7 @@ TEST_F(RendezvousTest, ListenTakesOverAStaleSocketButNotALiveOne) {
     EXPECT_FALSE(second.rendezvous.Listen(CLASS, TITLE, &error));
     EXPECT_NE(error.find("Address already in use"), std::string::npos) << error;
     EXPECT_TRUE(first.rendezvous.Listening());
-    EXPECT_TRUE(second.rendezvous.FindPeer(CLASS, TITLE));
+    EXPECT_TRUE(second.rendezvous.ReachPeer(CLASS, TITLE, 0));
 }
 
 TEST_F(RendezvousTest, LeavingKeepsANewerCopysSocket) {
@@ -487,7 +487,7 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
         setfsuid(0);
         services::InstanceClaim claim;
         Rendezvous intruder(runtime_, claim);
-        const bool found = intruder.FindPeer(CLASS, TITLE);
+        const bool found = intruder.ReachPeer(CLASS, TITLE, 1000);
         const bool answered = intruder.ActivatePeer(1000) == Rendezvous::Reply::Answered;
         _exit(!found ? 3 : answered ? 1 : 0);
     }
