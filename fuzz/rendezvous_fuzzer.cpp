@@ -139,10 +139,7 @@ struct Client {
 class ServingScript {
 public:
     explicit ServingScript(FuzzInput& input) : input_(input), rendezvous_(RuntimeFolders().opened, claim_) {
-        rendezvous_.onActivate = [this] {
-            ++activations_;
-            return true;
-        };
+        rendezvous_.onActivate = [this] { ++activations_; };
     }
 
     // The set-up byte: bit 0, a stale socket from a copy that crashed (taken over); bit 1, the

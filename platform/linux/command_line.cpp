@@ -43,8 +43,8 @@ Settings (environment):
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the
      window could not be made (a message said so)
-  1  Tollwick cannot run here (no terminal, a refused setting or folder);
-     one line on standard error says why
+  1  Tollwick cannot run here (no terminal, a refused setting or folder), or
+     this text could not be written; one line on standard error says why
   2  a bad command-line argument
 
 More in tollwick(1).

@@ -319,7 +319,7 @@ void Rendezvous::Watch() {
 }
 
 void Rendezvous::KeepPlace() {
-    if (socketName_.empty()) {
+    if (socketName_.empty() || (closing && closing())) {
         return;
     }
     if (!dir_.StillAtItsPath()) {
@@ -463,7 +463,10 @@ bool Rendezvous::ReadPeer(Peer& peer) {
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
             return true;  // the rest may still come
         }
-        if (got == 0 && peer.received == ACTIVATE_REQUEST && (!onActivate || onActivate())) {
+        if (got == 0 && peer.received == ACTIVATE_REQUEST && !(closing && closing())) {
+            if (onActivate) {
+                onActivate();
+            }
             SendAll(peer.fd, answer_);
         }
         return false;

@@ -82,9 +82,11 @@ public:
     bool Listening() const { return listenFd_ >= 0; }
     // The terminal this copy runs in, told to every second start ("" for none).
     void SetTerminal(std::string_view terminal) { answer_ = ActivateAnswer(terminal); }
-    // Called for each well-formed request of a peer of this user. False: this copy is closing, so
-    // the peer is let go unanswered and starts a copy of its own once this one has gone.
-    std::function<bool()> onActivate;
+    // Called for each well-formed request of a peer of this user.
+    std::function<void()> onActivate;
+    // True once this copy is closing: then it answers no peer (the peer starts a copy of its own
+    // once this one has gone) and takes back nothing it loses.
+    std::function<bool()> closing;
     // Called once, when another copy has taken the claim: this copy must end.
     std::function<void()> onClaimLost;
 

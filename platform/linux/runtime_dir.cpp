@@ -70,12 +70,12 @@ std::string ParentProblem(const struct stat& info, const std::string& path) {
     return "";
 }
 
-// Why `name` in the folder `parent` could not be opened as a folder.
-std::string WhyNotAFolder(int parent, const std::string& name, int error) {
+// Why `name` in the folder `parent` could not be opened as a folder: `itself`, the runtime folder.
+std::string WhyNotAFolder(int parent, const std::string& name, int error, bool itself) {
     struct stat info;
     if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(info.st_mode)) {
-            return "is a symbolic link";
+            return itself ? "is a symbolic link; it must be a folder of its own" : "is a symbolic link";
         }
         if (!S_ISDIR(info.st_mode)) {
             return "is not a folder";
@@ -161,22 +161,23 @@ std::string RuntimeDir::Open(const RuntimeDirChoice& choice) {
             return where + Printable(at) + ": " + why;
         }
         if (i == walk.size()) {
+            fd_ = fd;
+            device_ = info.st_dev;
+            inode_ = info.st_ino;
             std::string problem;
+            struct stat reached;
             if (info.st_uid != geteuid()) {
                 problem = "belongs to user " + std::to_string(info.st_uid) + ", not to you (" +
                           std::to_string(geteuid()) + ")";
             } else if ((info.st_mode & 077) != 0) {
                 problem = "has mode " + ModeText(info.st_mode) + "; it must be 0700, closed to group and others";
-            } else if (fstatat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), &info, 0) != 0) {
+            } else if (stat(Through("").c_str(), &reached) != 0) {
                 problem = "cannot be reached through /proc/self/fd (is /proc mounted?)";
             }
             if (!problem.empty()) {
-                close(fd);
+                Close();
                 return where + problem;
             }
-            fd_ = fd;
-            device_ = info.st_dev;
-            inode_ = info.st_ino;
             return "";
         }
         if (std::string problem = ParentProblem(info, at); !problem.empty()) {
@@ -196,12 +197,9 @@ std::string RuntimeDir::Open(const RuntimeDirChoice& choice) {
             next = openat(fd, name.c_str(), OPEN_FOLDER);
         }
         if (next < 0) {
-            const std::string why = WhyNotAFolder(fd, name, errno);
+            const std::string why = WhyNotAFolder(fd, name, errno, itself);
             close(fd);
-            if (itself) {
-                return where + why + (why == "is a symbolic link" ? "; it must be a folder of its own" : "");
-            }
-            return where + Printable(at) + " " + why;
+            return where + (itself ? "" : Printable(at) + " ") + why;
         }
         close(fd);
         fd = next;

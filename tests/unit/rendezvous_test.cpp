@@ -45,10 +45,7 @@ constexpr uid_t OTHER_UID = 65534;
 struct Copy {
     explicit Copy(const std::string& dir) {
         EXPECT_EQ(folder.Open({dir, "", false}), "");
-        rendezvous.onActivate = [this] {
-            ++activations;
-            return !closing;
-        };
+        rendezvous.onActivate = [this] { ++activations; };
     }
     // What a start that got the claim does: it holds the claim and listens.
     void Run() {
@@ -62,7 +59,6 @@ struct Copy {
     services::InstanceClaim claim;
     Rendezvous rendezvous{folder, claim};
     std::atomic<int> activations = 0;
-    bool closing = false;  // as the program is once asked to close
 };
 
 class RendezvousTest : public RuntimeFolderTest {
@@ -165,14 +161,23 @@ TEST_F(RendezvousTest, SecondStartFindsTheFirstActivatesItAndLearnsWhereItIs) {
 TEST_F(RendezvousTest, AStartWhoseHolderIsClosingWaitsForItToGoAndRuns) {
     Copy first(dir_), second(dir_);
     first.Run();
-    first.closing = true;  // asked to close: it lets peers go unanswered until it is gone
+    first.rendezvous.closing = [] { return true; };  // asked to close: it lets peers go unanswered
     std::atomic<bool> done = false;
     RunningCopy found;
     std::thread start([&] {
         found = second.Ask();
         done = true;
     });
-    Serve(first.rendezvous, [&] { return first.activations > 0; });
+    bool peerCame = false;  // and was let go
+    Serve(first.rendezvous, [&] {
+        peerCame = peerCame || first.rendezvous.NextDeadline() != -1;
+        return peerCame && first.rendezvous.NextDeadline() == -1;
+    });
+    EXPECT_TRUE(peerCame);
+    EXPECT_EQ(first.activations, 0);
+    ASSERT_EQ(unlink(SocketPath().c_str()), 0);
+    ServeOnce(first.rendezvous);
+    EXPECT_FALSE(std::filesystem::exists(SocketPath())) << "a closing copy takes nothing back";
     first.rendezvous.StopListening();
     first.claim.Release();  // as the kernel does when the copy ends
     start.join();
@@ -263,7 +268,6 @@ TEST_F(RendezvousTest, ASignalWhileTheSecondCopyWaitsIsNotTakenForNoAnswer) {
         EXPECT_TRUE(waiting()) << "the asker never waited";
         syscall(SYS_tgkill, getpid(), asker.load(), SIGUSR1);
         ++first.activations;
-        return true;
     };
     const RunningCopy found = ServeWhile(first, [&] {
         asker = static_cast<pid_t>(syscall(SYS_gettid));

@@ -131,16 +131,12 @@ void EventLoop::Resize() {
     paintPending_ = true;
 }
 
-bool EventLoop::Activate() {
-    if (closing_) {
-        return false;
-    }
+void EventLoop::Activate() {
     if (main_ != nullptr && host::IsWindow(main_)) {
         host::ActivateWindow(main_);
     }
     screen_.RedrawAll();
     paintPending_ = true;
-    return true;
 }
 
 void EventLoop::RequestClose() {

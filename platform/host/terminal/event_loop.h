@@ -38,8 +38,9 @@ public:
     void Wait(host::Millis deadline);
 
     // Another copy asked for this one: the main window is activated and the screen redrawn whole.
-    // False, and nothing done, once this copy is closing.
-    bool Activate();
+    void Activate();
+    // Asked to close (by a signal or the terminal's end): the window is on its way out.
+    bool Closing() const { return closing_; }
 
     // OsMessageBox's presenter: shows the box until Return, with a nested message loop.
     int PresentBox(const host::MessageBoxRecord& box);
@@ -63,7 +64,7 @@ private:
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
     bool inputClosed_ = false;
-    bool closing_ = false;      // asked to close: no longer brought forward
+    bool closing_ = false;
     bool paintedNote_ = false;  // the title note as last painted
     WindowSnapshot snapshot_;   // kept, so that a paint allocates nothing
 

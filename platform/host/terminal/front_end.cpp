@@ -54,15 +54,16 @@ bool FrontEnd::Start(std::string* error) {
 
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
-    rendezvous_->onActivate = [this] { return loop_->Activate(); };
+    rendezvous_->onActivate = [this] { loop_->Activate(); };
+    rendezvous_->closing = [this] { return loop_->Closing(); };
     rendezvous_->onClaimLost = [this] { StandDown(); };
     host::SetRemoteWindows({
         [this](std::u16string_view className, std::u16string_view title) { return FindOtherCopy(className, title); },
         [this](OsWindow window) { return ActivateOtherCopy(window); },
     });
     host::SetTopLevelObserver({
-        [this](OsWindow window, std::u16string_view className, std::u16string_view title) {
-            WindowCreated(window, className, title);
+        [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view /*title*/) {
+            WindowCreated(window);
         },
         [this](OsWindow window) { WindowDestroyed(window); },
     });
@@ -79,7 +80,8 @@ OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_v
             return reinterpret_cast<OsWindow>(&remoteWindowToken_);
         }
     }
-    // Without a rendezvous this copy still runs; the listener keeps trying to make its socket.
+    // This copy holds the claim. A socket it cannot make now it keeps trying to make; meanwhile
+    // it runs unreachable, and a second start says it did not answer.
     rendezvous_->Listen(className, title);
     return nullptr;
 }
@@ -91,7 +93,7 @@ bool FrontEnd::ActivateOtherCopy(OsWindow window) {
            otherCopy_.state == services::RunningCopy::State::Answered;
 }
 
-void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title) {
+void FrontEnd::WindowCreated(OsWindow window) {
     if (loop_->MainWindow() != nullptr) {
         return;
     }
@@ -99,10 +101,6 @@ void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std
     if (!screen_->Start()) {
         lateError_ = "cannot set up the terminal";
         OsPostMessage(window, WM_CLOSE, 0, 0);
-        return;
-    }
-    if (claim_.Held() && !rendezvous_->Listening()) {
-        rendezvous_->Listen(className, title);
     }
 }
 

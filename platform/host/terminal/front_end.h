@@ -33,7 +33,7 @@ public:
 private:
     OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
     bool ActivateOtherCopy(OsWindow window);
-    void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
+    void WindowCreated(OsWindow window);
     void WindowDestroyed(OsWindow window);
     void StandDown();
 
