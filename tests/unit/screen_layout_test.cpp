@@ -2,6 +2,7 @@
 // its scroll bar and caret, the soft-key bar, the message box, and screens of any size.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -71,21 +72,23 @@ TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
 
 TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
     struct Case {
-        bool noBattery;
+        std::u16string_view note;
         int columns;
         const char* row;
     } cases[] = {
-        {false, 40, " Tollwick 0.7              Ctrl-C quits "},
-        {true, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
-        {true, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
-        {false, 28, " Tollwick 0.7  Ctrl-C quits "},
-        {false, 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
-        {false, 20, " Tollwick 0.7       "},         // the title goes first
-        {true, 20, " Tollwick 0.7       "},
+        {u"", 40, " Tollwick 0.7              Ctrl-C quits "},
+        {terminal::NO_BATTERY_NOTE, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
+        {terminal::NO_BATTERY_NOTE, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
+        {terminal::CHARGE_UNKNOWN_NOTE, 52, " Tollwick 0.7  battery charge unknown  Ctrl-C quits "},
+        {terminal::CHARGE_UNKNOWN_NOTE, 51, " Tollwick 0.7               battery charge unknown "},
+        {u"", 28, " Tollwick 0.7  Ctrl-C quits "},
+        {u"", 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
+        {u"", 20, " Tollwick 0.7       "},         // the title goes first
+        {terminal::NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow({});
-        model.noBattery = c.noBattery;
+        model.powerNote = c.note;
         EXPECT_EQ(Row(ComposeScreen(model, c.columns, 8), 0), c.row) << c.columns;
     }
 }
@@ -178,6 +181,25 @@ TEST(ScreenLayoutTest, TooSmallScreensShowWhatFits) {
     model.box.present = false;
     EXPECT_EQ(Rows(ComposeScreen(model, 6, 1)), std::vector<std::string>{" Tollw"});
     EXPECT_EQ(Rows(ComposeScreen(model, 6, 2)), (std::vector<std::string>{" Tollw", " Refre"}));
+}
+
+TEST(ScreenLayoutTest, AScreenPastTheBoundIsDrawnInItsTopLeftPart) {
+    constexpr int BOUND = terminal::MAX_SCREEN_SIDE;
+    const ScreenModel model = MainWindow();
+    struct Case {
+        int columns, rows, drawnColumns, drawnRows;
+    };
+    for (const Case c : {Case{BOUND, BOUND, BOUND, BOUND}, Case{BOUND + 1, 8, BOUND, 8}, Case{30, 65535, 30, BOUND},
+                         Case{65535, 65535, BOUND, BOUND}, Case{INT_MAX, INT_MAX, BOUND, BOUND}}) {
+        const Grid grid = ComposeScreen(model, c.columns, c.rows);
+        EXPECT_EQ(grid.columns, c.drawnColumns) << c.columns << " x " << c.rows;
+        EXPECT_EQ(grid.rows, c.drawnRows) << c.columns << " x " << c.rows;
+        EXPECT_EQ(grid.cells.size(), static_cast<std::size_t>(c.drawnColumns) * static_cast<std::size_t>(c.drawnRows));
+        // The soft-key bar on the last row drawn, its right key ending at the last column drawn.
+        EXPECT_EQ(&grid.At(grid.rows - 1, grid.columns - 1), &grid.cells.back());
+        EXPECT_EQ(grid.At(grid.rows - 1, 1).ch, U'R');
+        EXPECT_EQ(grid.rightKey.end, c.drawnColumns);
+    }
 }
 
 TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {

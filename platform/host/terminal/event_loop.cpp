@@ -20,7 +20,7 @@ constexpr std::uint32_t WM_NULL = 0x0000;
 EventLoop::EventLoop(Screen& screen, services::MinuteClock& clock)
     : screen_(screen),
       clock_(clock),
-      input_([this] { return static_cast<short>(screen_.Started() && !inputClosed_ ? POLLIN : 0); },
+      input_([this] { return static_cast<short>(screen_.Held() && !inputClosed_ ? POLLIN : 0); },
              [this](short events) { OnInput(events); }) {
     input_.SetDescriptor(STDIN_FILENO);
     signals_.onSignal = [this](int signalNumber) { OnSignal(signalNumber); };
@@ -31,7 +31,7 @@ bool EventLoop::Open(std::string* error) { return signals_.Open(error); }
 
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
-    if (host::TakeRepaintRequest() || NoBatteryNote() != paintedNote_) {
+    if (host::TakeRepaintRequest() || LastPowerNote() != paintedNote_) {
         paintPending_ = true;
     }
     // An update the terminal has not taken yet holds back the next one, never the loop.
@@ -74,7 +74,7 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel& model = snapshot_.Take(main_);
-    model.noBattery = paintedNote_ = NoBatteryNote();
+    model.powerNote = paintedNote_ = LastPowerNote();
     if (boxOpen_) {
         model.box.present = true;
         model.box.caption.assign(box_.caption);
@@ -87,13 +87,14 @@ void EventLoop::OnSignal(int signalNumber) {
     switch (signalNumber) {
         case SIGWINCH: Resize(); break;
         case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
             screen_.Suspend();
-            StopThisProcess();
-            // Back at once: continued, or never stopped (a process group without a shell to
-            // continue it is not stopped by the kernel). A SIGCONT after it changes nothing more.
-            screen_.Resume();
-            paintPending_ = true;
-            break;
+            StopThisProcess(signalNumber);
+            // Back here once continued, or at once when never stopped (a process group without a
+            // shell to continue it is not stopped by the kernel). A SIGCONT after it changes
+            // nothing more.
+            [[fallthrough]];
         case SIGCONT:  // after a stop of anyone's making: the shell may have changed the terminal
             screen_.Resume();
             paintPending_ = true;
@@ -126,7 +127,7 @@ void EventLoop::OnInput(short events) {
 
 void EventLoop::Resize() {
     screen_.UpdateSize();
-    // The view keeps the size it was made with; the window system learns the new screen size.
+    // The window system learns the new screen size, and the main window follows it.
     ShareScreenSize(screen_.Columns(), screen_.Rows());
     paintPending_ = true;
 }

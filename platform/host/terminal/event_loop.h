@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -24,8 +25,8 @@ public:
     EventLoop(Screen& screen, services::MinuteClock& clock);
 
     // The signal handlers: SIGINT, SIGTERM and SIGHUP close the main window, SIGWINCH redraws,
-    // SIGTSTP stops with the terminal put back. Must come before the screen opens, so that
-    // ncurses keeps to its own signals.
+    // SIGTSTP, SIGTTIN and SIGTTOU stop with the terminal put back. Must come before the screen
+    // opens, so that ncurses keeps to its own signals.
     bool Open(std::string* error);
 
     // Adds a source to wait on; it must outlive the loop's use of it.
@@ -65,8 +66,8 @@ private:
     bool paintPending_ = true;
     bool inputClosed_ = false;
     bool closing_ = false;
-    bool paintedNote_ = false;  // the title note as last painted
-    WindowSnapshot snapshot_;   // kept, so that a paint allocates nothing
+    std::u16string_view paintedNote_;  // the title note as last painted
+    WindowSnapshot snapshot_;          // kept, so that a paint allocates nothing
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};
