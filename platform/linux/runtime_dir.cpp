@@ -84,6 +84,34 @@ std::string WhyNotAFolder(int parent, const std::string& name, int error, bool i
     return std::strerror(error);
 }
 
+// The folders above the runtime folder as they are, symbolic links followed, then the names still
+// to be made; the walk that opens them follows no link.
+std::string PlanWalk(const std::vector<std::string>& names, bool makeParents, std::vector<std::string>* walk) {
+    std::size_t existing = names.size() - 1;
+    std::string real;
+    for (;; --existing) {
+        if (char* resolved = realpath(PathOf(names, existing).c_str(), nullptr); resolved != nullptr) {
+            real = resolved;
+            std::free(resolved);
+            break;
+        }
+        if (errno != ENOENT || existing == 0) {
+            return Printable(PathOf(names, existing)) + ": " + std::strerror(errno);
+        }
+    }
+    if (existing + 1 < names.size() && !makeParents) {
+        return "the folder " + Printable(PathOf(names, existing + 1)) + " above it does not exist";
+    }
+    *walk = NamesOf(real);
+    for (std::size_t i = existing; i < names.size(); ++i) {
+        if (names[i] == "..") {
+            return "\"..\" follows a folder that does not exist";
+        }
+        walk->push_back(names[i]);
+    }
+    return "";
+}
+
 }  // namespace
 
 RuntimeDir::~RuntimeDir() { Close(); }
@@ -123,32 +151,19 @@ std::string RuntimeDir::Open(const RuntimeDirChoice& choice) {
         return where + "does not end in a folder's name";
     }
     path_ = PathOf(names, names.size());
+    std::vector<std::string> walk;
+    if (std::string problem = PlanWalk(names, choice.makeParents, &walk); !problem.empty()) {
+        return where + problem;
+    }
+    if (std::string problem = Walk(walk, choice.makeParents); !problem.empty()) {
+        return where + problem;
+    }
+    return "";
+}
 
-    // The folders above it as they are, symbolic links followed; the walk below follows none.
-    std::size_t existing = names.size() - 1;
-    std::string real;
-    for (;; --existing) {
-        if (char* resolved = realpath(PathOf(names, existing).c_str(), nullptr); resolved != nullptr) {
-            real = resolved;
-            std::free(resolved);
-            break;
-        }
-        if (errno != ENOENT || existing == 0) {
-            return where + Printable(PathOf(names, existing)) + ": " + std::strerror(errno);
-        }
-    }
-    if (existing + 1 < names.size() && !choice.makeParents) {
-        return where + "the folder " + Printable(PathOf(names, existing + 1)) + " above it does not exist";
-    }
-    std::vector<std::string> walk = NamesOf(real);
-    for (std::size_t i = existing; i < names.size(); ++i) {
-        if (names[i] == "..") {
-            return where + "\"..\" follows a folder that does not exist";
-        }
-        walk.push_back(names[i]);
-    }
-
-    // Each folder is opened relative to the one above it, and checked once open.
+// Opens each folder of `walk` relative to the one above it, making it when missing (the last,
+// and the others too when `makeParents`), and checks each once open; the last becomes this one.
+std::string RuntimeDir::Walk(const std::vector<std::string>& walk, bool makeParents) {
     int fd = open("/", OPEN_FOLDER);
     std::string at = "/";
     for (std::size_t i = 0;; ++i) {
@@ -158,52 +173,58 @@ std::string RuntimeDir::Open(const RuntimeDirChoice& choice) {
             if (fd >= 0) {
                 close(fd);
             }
-            return where + Printable(at) + ": " + why;
+            return Printable(at) + ": " + why;
         }
         if (i == walk.size()) {
             fd_ = fd;
             device_ = info.st_dev;
             inode_ = info.st_ino;
-            std::string problem;
-            struct stat reached;
-            if (info.st_uid != geteuid()) {
-                problem = "belongs to user " + std::to_string(info.st_uid) + ", not to you (" +
-                          std::to_string(geteuid()) + ")";
-            } else if ((info.st_mode & 077) != 0) {
-                problem = "has mode " + ModeText(info.st_mode) + "; it must be 0700, closed to group and others";
-            } else if (stat(Through("").c_str(), &reached) != 0) {
-                problem = "cannot be reached through /proc/self/fd (is /proc mounted?)";
-            }
+            std::string problem = FolderProblem(info);
             if (!problem.empty()) {
                 Close();
-                return where + problem;
             }
-            return "";
+            return problem;
         }
         if (std::string problem = ParentProblem(info, at); !problem.empty()) {
             close(fd);
-            return where + problem;
+            return problem;
         }
         const std::string& name = walk[i];
         const bool itself = i + 1 == walk.size();
+        const std::string shown = itself ? "" : Printable(PathOf(walk, i + 1)) + " ";
         at = PathOf(walk, i + 1);
         int next = openat(fd, name.c_str(), OPEN_FOLDER);
-        if (next < 0 && errno == ENOENT && (itself || choice.makeParents)) {
+        if (next < 0 && errno == ENOENT && (itself || makeParents)) {
             if (mkdirat(fd, name.c_str(), 0700) != 0 && errno != EEXIST) {
                 const std::string why = std::strerror(errno);
                 close(fd);
-                return where + (itself ? "" : Printable(at) + " ") + "cannot be made: " + why;
+                return shown + "cannot be made: " + why;
             }
             next = openat(fd, name.c_str(), OPEN_FOLDER);
         }
         if (next < 0) {
             const std::string why = WhyNotAFolder(fd, name, errno, itself);
             close(fd);
-            return where + (itself ? "" : Printable(at) + " ") + why;
+            return shown + why;
         }
         close(fd);
         fd = next;
     }
+}
+
+// Why the runtime folder itself, open, may not be used, or "".
+std::string RuntimeDir::FolderProblem(const struct stat& info) const {
+    if (info.st_uid != geteuid()) {
+        return "belongs to user " + std::to_string(info.st_uid) + ", not to you (" + std::to_string(geteuid()) + ")";
+    }
+    if ((info.st_mode & 077) != 0) {
+        return "has mode " + ModeText(info.st_mode) + "; it must be 0700, closed to group and others";
+    }
+    struct stat reached;
+    if (stat(Through("").c_str(), &reached) != 0) {
+        return "cannot be reached through /proc/self/fd (is /proc mounted?)";
+    }
+    return "";
 }
 
 std::string RuntimeDir::Shown() const { return Printable(choice_.dir); }

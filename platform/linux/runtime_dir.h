@@ -6,10 +6,12 @@
 // under the checks.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace services {
 
@@ -47,6 +49,8 @@ public:
 
 private:
     void Close();
+    std::string Walk(const std::vector<std::string>& walk, bool makeParents);
+    std::string FolderProblem(const struct stat& info) const;
 
     RuntimeDirChoice choice_;
     std::string path_;  // choice_.dir without trailing "/" and "/."
