@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -20,6 +21,16 @@ namespace host::detail {
 using R = PowerSupplyReader;
 
 namespace {
+
+// Files held stay within half of what the process may open, so that the files read afresh, and
+// everything else the program opens, always find a descriptor.
+std::size_t HoldLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return MAX_HELD_FILES;
+    }
+    return std::min<std::size_t>(MAX_HELD_FILES, static_cast<std::size_t>(limit.rlim_cur / 2));
+}
 
 constexpr const char* ATTRIBUTE_NAMES[R::ATTRIBUTE_COUNT] = {"type",       "scope",      "online",     "present",
                                                              "status",     "capacity",   "energy_now", "energy_full",
@@ -136,7 +147,7 @@ public:
                 return false;
             }
             const bool readAtEveryReport = attribute != R::TYPE && attribute != R::SCOPE;
-            if (readAtEveryReport && supply_.holdable && reader_.held_ < MAX_HELD_FILES) {
+            if (readAtEveryReport && supply_.holdable && reader_.held_ < reader_.holdLimit_) {
                 ++reader_.held_;
                 held = std::move(opened);
             }
@@ -341,6 +352,7 @@ PowerSupplyReader::Outcome PowerSupplyReader::Refresh() {
             listed_.assign(listing_.begin(), listing_.begin() + static_cast<std::ptrdiff_t>(listingLength_));
             supplies_.clear();
             held_ = 0;
+            holdLimit_ = HoldLimit();
             ForEachEntry(listed_, [&](std::string_view name) {
                 Supply& supply = supplies_.emplace_back();
                 name.copy(supply.name, name.size());

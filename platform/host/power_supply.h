@@ -22,16 +22,18 @@ inline constexpr std::uint8_t BATTERY_FLAG_NO_BATTERY = 128;
 inline constexpr std::uint8_t BATTERY_UNKNOWN = 255;  // flag, percent and line status alike
 inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
 
-// The most attribute files the reader keeps open from one report to the next; it reads the rest
-// by open, read and close. A laptop's supplies need a handful.
-inline constexpr std::size_t MAX_HELD_FILES = 64;
+// The most attribute files the reader keeps open from one report to the next, and never more than
+// half the descriptors the process may open; it reads the rest by open, read and close. A laptop's
+// supplies need a handful.
+inline constexpr std::size_t MAX_HELD_FILES = 512;
 
 // The reader behind the power status, kept from one request to the next so that a steady report
 // costs what the kernel must do.
 // - The folder stays open and is listed at every report (an lseek and a getdents64). A listing
 //   unlike the last (a supply plugged in, removed, or replaced by another of the same name, which
 //   has another inode) finds every supply again; only then are their types and scopes read.
-// - Up to MAX_HELD_FILES of the attributes read at every report stay open, each read with one
+// - Up to MAX_HELD_FILES (or half the process's descriptor limit) of the attributes read at every report stay open,
+// each read with one
 //   pread; the rest are opened, read and closed. An attribute found missing is not looked for
 //   again until the supplies are found again. The batteries' sizes are read only when there are
 //   several to weigh.
@@ -109,6 +111,7 @@ private:
     std::vector<char> listing_;     // the folder's records as listed now
     std::size_t listingLength_ = 0;
     std::size_t held_ = 0;           // files opened to be held since the supplies were found
+    std::size_t holdLimit_ = 0;      // how many may be, set when the supplies are found
     bool shortOfResources_ = false;  // in this reading
     int readingsToSkip_ = 0;
     int skipAfterShortage_ = 1;

@@ -342,17 +342,24 @@ TEST_F(PowerSupplyTest, ManySuppliesHoldABoundedNumberOfDescriptors) {
     }
     AddSupply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"status", "Discharging"}, {"capacity", "80"}});
     const std::string dir = classDir_.string();
-    const long before = OpenDescriptors();
-    host::detail::PowerSupplyReader reader;
-    const DescriptorLimit limit(900);
-    for (const char* online : {"0", "1"}) {
-        SCOPED_TRACE(std::string("the last adapter online: ") + online);
-        WriteFile(root_ / "devices" / ("AC" + std::to_string(ADAPTERS - 1)) / "online", online);
-        for (int report = 0; report < 2; ++report) {
-            const OsPowerStatus status = reader.Read(dir.c_str());
-            EXPECT_EQ(status.BatteryLifePercent, 80);
-            EXPECT_EQ(status.ACLineStatus, online[0] - '0');
-            EXPECT_LE(OpenDescriptors() - before, static_cast<long>(host::detail::MAX_HELD_FILES) + 2);
+    // Enough descriptors for the most files held, and fewer than the supplies have.
+    for (const int spare : {1100, 900, 100}) {
+        SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+        const long before = OpenDescriptors();
+        host::detail::PowerSupplyReader reader;
+        const DescriptorLimit limit(spare);
+        rlimit allowed{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &allowed), 0);
+        const long held = std::min<long>(host::detail::MAX_HELD_FILES, static_cast<long>(allowed.rlim_cur / 2));
+        for (const char* online : {"0", "1"}) {
+            SCOPED_TRACE(std::string("the last adapter online: ") + online);
+            WriteFile(root_ / "devices" / ("AC" + std::to_string(ADAPTERS - 1)) / "online", online);
+            for (int report = 0; report < 2; ++report) {
+                const OsPowerStatus status = reader.Read(dir.c_str());
+                EXPECT_EQ(status.BatteryLifePercent, 80);
+                EXPECT_EQ(status.ACLineStatus, online[0] - '0');
+                EXPECT_LE(OpenDescriptors() - before, held + 2);
+            }
         }
     }
 }
