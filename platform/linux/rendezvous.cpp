@@ -318,14 +318,14 @@ void Rendezvous::Watch() {
     }
 }
 
-void Rendezvous::KeepPlace() {
+bool Rendezvous::KeepPlace() {
     if (socketName_.empty() || (closing && closing())) {
-        return;
+        return true;
     }
     if (!dir_.StillAtItsPath()) {
         RuntimeDir fresh;
         if (!fresh.Open(dir_.Choice()).empty()) {
-            return;  // nothing usable at the path: a new start is refused there too; tried again later
+            return false;  // nothing usable at the path: a new start is refused there too; tried again later
         }
         if (!fresh.SameFolderAs(dir_)) {
             CloseListener();
@@ -337,14 +337,15 @@ void Rendezvous::KeepPlace() {
         std::string ignored;
         switch (claim_.Take(dir_, &ignored)) {
             case InstanceClaim::Result::Held: break;
-            case InstanceClaim::Result::HeldByAnother: StandDown(); return;
-            case InstanceClaim::Result::Failed: return;  // tried again later
+            case InstanceClaim::Result::HeldByAnother: StandDown(); return true;
+            case InstanceClaim::Result::Failed: return false;  // tried again later
         }
     }
     if (!SocketInPlace()) {
         CloseListener();
         ListenAt(nullptr);  // a new socket under the same name; peers already connected stay
     }
+    return listenFd_ >= 0;
 }
 
 void Rendezvous::StandDown() {
@@ -426,9 +427,12 @@ void Rendezvous::Serve(std::span<const pollfd> fds, std::int64_t nowMs) {
         acceptAgainMs_ = -1;
         AcceptPeers(nowMs);
     }
-    if (changed || nowMs >= nextCheckMs_) {
+    // The folder's watch tells of every change to what the copy holds there; without a watch, or
+    // while something could not be put back, a wake-up looks again, at most once an interval.
+    const bool lookAgain = (unsettled_ || watchFd_ < 0) && nowMs >= nextCheckMs_;
+    if (changed || lookAgain) {
         nextCheckMs_ = nowMs + CHECK_INTERVAL_MS;
-        KeepPlace();
+        unsettled_ = !KeepPlace();
     }
 }
 

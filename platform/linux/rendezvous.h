@@ -101,7 +101,8 @@ public:
     static constexpr std::int64_t REQUEST_TIMEOUT_MS = 1000;
     // Peers served at once; the rest wait in the listen backlog.
     static constexpr std::size_t MAX_PEERS = 8;
-    // How often a wake-up checks the folder, the lock and the socket when nothing was seen to change.
+    // How often a wake-up checks the folder, the lock and the socket again while one of them could
+    // not be put back, or when the folder cannot be watched.
     static constexpr std::int64_t CHECK_INTERVAL_MS = 1000;
     // How long the listener rests after an accept failed for want of descriptors.
     static constexpr std::int64_t ACCEPT_RETRY_MS = 100;
@@ -118,8 +119,9 @@ private:
     void CloseListener();
     bool SocketInPlace() const;
     void Watch();
-    // The folder at its path, the lock at its name, the socket at its name: what was lost is taken back.
-    void KeepPlace();
+    // The folder at its path, the lock at its name, the socket at its name: what was lost is taken
+    // back. False while something could not be put back.
+    bool KeepPlace();
     void StandDown();
     void AcceptPeers(std::int64_t nowMs);
     // False when the peer is done with: answered, refused or gone.
@@ -137,7 +139,8 @@ private:
     int watchFd_ = -1;                 // inotify on the folder, while listening
     std::int64_t acceptAgainMs_ = -1;  // after an accept that failed for want of descriptors
     std::int64_t nextCheckMs_ = 0;
-    int peerFd_ = -1;  // the connection to the copy that ReachPeer reached
+    bool unsettled_ = false;  // the last look left something out of place
+    int peerFd_ = -1;         // the connection to the copy that ReachPeer reached
     std::vector<Peer> peers_;
 };
 
