@@ -1,5 +1,10 @@
 #include "platform/linux/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/linux/printable.h"
 #include "resources/version.h"
 
 namespace services {
@@ -38,8 +43,8 @@ Settings (environment):
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the
      window could not be made (a message said so)
-  1  Tollwick cannot run here (no terminal, a refused setting or folder);
-     one line on standard error says why
+  1  Tollwick cannot run here (no terminal, a refused setting or folder), or
+     this text could not be written; one line on standard error says why
   2  a bad command-line argument
 
 More in tollwick(1).
@@ -48,17 +53,37 @@ More in tollwick(1).
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine parsed{CommandLineAction::Run, {}};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        CommandLineAction action = CommandLineAction::Refuse;
         if (argument == "--help" || argument == "-h") {
-            return {CommandLineAction::ShowHelp, {}};
+            action = CommandLineAction::ShowHelp;
+        } else if (argument == "--version") {
+            action = CommandLineAction::ShowVersion;
         }
-        if (argument == "--version") {
-            return {CommandLineAction::ShowVersion, {}};
+        if (action == CommandLineAction::Refuse) {
+            return {action, argument};  // whatever came before it
         }
-        return {CommandLineAction::Refuse, argument};
+        if (parsed.action == CommandLineAction::Run) {
+            parsed.action = action;  // the first known option is the one answered
+        }
     }
-    return {CommandLineAction::Run, {}};
+    return parsed;
+}
+
+int AnswerCommandLine(const CommandLine& commandLine) {
+    if (commandLine.action == CommandLineAction::Refuse) {
+        std::fprintf(stderr, "tollwick: unknown argument '%s' (see 'tollwick --help')\n",
+                     Printable(commandLine.badArgument).c_str());
+        return EXIT_USAGE;
+    }
+    const std::string_view text = commandLine.action == CommandLineAction::ShowHelp ? HelpText() : VersionText();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tollwick: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 std::string_view VersionText() { return "tollwick " TOLLWICK_VERSION "\n"; }

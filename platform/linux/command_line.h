@@ -1,6 +1,6 @@
 // The Linux command's conventions, kept apart from the application, which ignores its command line:
 // --help and --version answer on standard output, anything else is refused before the screen is
-// taken over.
+// taken over. Every argument is checked: one that is refused is refused wherever it stands.
 #pragma once
 
 #include <string_view>
@@ -15,6 +15,11 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Answers a command line that does not run the program: the help or the version on standard output
+// (exit code 0, or 1 with one line on standard error when the answer cannot be written), or the
+// refusal on standard error (EXIT_USAGE). Returns the exit code.
+int AnswerCommandLine(const CommandLine& commandLine);
 
 // The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
 std::string_view VersionText();

@@ -141,6 +141,7 @@ void EventLoop::Activate() {
 }
 
 void EventLoop::RequestClose() {
+    closing_ = true;
     if (boxOpen_) {
         CloseBox();
     }

@@ -29,17 +29,19 @@ bool FrontEnd::Start(std::string* error) {
     if (!services::ReadSettings(&settings, error)) {
         return false;
     }
-    const services::RuntimeDirChoice& runtime = settings.runtimeDir;
-    if (std::string problem = services::PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
+    if (std::string problem = dir_.Open(settings.runtimeDir); !problem.empty()) {
         *error = problem;
         return false;
     }
     // First of all, so that two starts at once cannot both go on to make a window.
-    if (claim_.Take(runtime.dir, error) == services::InstanceClaim::Result::Failed) {
+    if (claim_.Take(dir_, error) == services::InstanceClaim::Result::Failed) {
         return false;
     }
     screen_ = std::make_unique<Screen>();
-    rendezvous_ = std::make_unique<services::Rendezvous>(runtime.dir);
+    rendezvous_ = std::make_unique<services::Rendezvous>(dir_, claim_);
+    if (const char* terminal = ttyname(STDIN_FILENO); terminal != nullptr) {
+        rendezvous_->SetTerminal(terminal);
+    }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
     if (!loop_->Open(error) || !screen_->Open(error)) {
@@ -55,13 +57,15 @@ bool FrontEnd::Start(std::string* error) {
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
     rendezvous_->onActivate = [this] { loop_->Activate(); };
+    rendezvous_->closing = [this] { return loop_->Closing(); };
+    rendezvous_->onClaimLost = [this] { StandDown(); };
     host::SetRemoteWindows({
         [this](std::u16string_view className, std::u16string_view title) { return FindOtherCopy(className, title); },
         [this](OsWindow window) { return ActivateOtherCopy(window); },
     });
     host::SetTopLevelObserver({
-        [this](OsWindow window, std::u16string_view className, std::u16string_view title) {
-            WindowCreated(window, className, title);
+        [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view /*title*/) {
+            WindowCreated(window);
         },
         [this](OsWindow window) { WindowDestroyed(window); },
     });
@@ -69,30 +73,29 @@ bool FrontEnd::Start(std::string* error) {
 }
 
 // The holder of the claim is the running copy: it listens at once, before its window is made, and
-// finds no other. Any other start has found the running copy, reachable or not.
+// finds no other. Any other start asks the holder to come forward here, when the window is looked
+// for, so that a start whose holder turns out to be closing can go on to be the running copy.
 OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_view title) {
-    if (claim_.Held()) {
-        // Without a rendezvous this copy still runs; a second start will say it did not answer.
-        rendezvous_->Listen(className, title);
-        return nullptr;
+    if (!claim_.Held()) {
+        otherCopy_ = rendezvous_->AskRunningCopy(className, title, ACTIVATE_TIMEOUT_MS);
+        if (otherCopy_.state != services::RunningCopy::State::None) {
+            return reinterpret_cast<OsWindow>(&remoteWindowToken_);
+        }
     }
-    otherCopy_ = OtherCopy::Silent;
-    rendezvous_->ReachPeer(className, title, ACTIVATE_TIMEOUT_MS);
-    return reinterpret_cast<OsWindow>(&remoteWindowToken_);
+    // This copy holds the claim. A socket it cannot make now it keeps trying to make; meanwhile
+    // it runs unreachable, and a second start says it did not answer.
+    rendezvous_->Listen(className, title);
+    return nullptr;
 }
 
 bool FrontEnd::ActivateOtherCopy(OsWindow window) {
     // The smartphone's convention may have set the lowest bit.
     const auto bare = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
-    if (bare != reinterpret_cast<std::uintptr_t>(&remoteWindowToken_)) {
-        return false;
-    }
-    const bool answered = rendezvous_->ActivatePeer(ACTIVATE_TIMEOUT_MS);
-    otherCopy_ = answered ? OtherCopy::Answered : OtherCopy::Silent;
-    return answered;
+    return bare == reinterpret_cast<std::uintptr_t>(&remoteWindowToken_) &&
+           otherCopy_.state == services::RunningCopy::State::Answered;
 }
 
-void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title) {
+void FrontEnd::WindowCreated(OsWindow window) {
     if (loop_->MainWindow() != nullptr) {
         return;
     }
@@ -100,10 +103,15 @@ void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std
     if (!screen_->Start()) {
         lateError_ = "cannot set up the terminal";
         OsPostMessage(window, WM_CLOSE, 0, 0);
-        return;
     }
-    if (claim_.Held() && !rendezvous_->Listening()) {
-        rendezvous_->Listen(className, title);
+}
+
+void FrontEnd::StandDown() {
+    lateNote_ = services::StoodDownNote(dir_);
+    if (OsWindow main = loop_->MainWindow(); main != nullptr) {
+        OsPostMessage(main, WM_CLOSE, 0, 0);
+    } else {
+        OsPostQuitMessage(0);
     }
 }
 
@@ -125,16 +133,7 @@ bool FrontEnd::Finish(std::string* error) {
     return lateError_.empty();
 }
 
-std::string FrontEnd::SecondStartNote() const {
-    switch (otherCopy_) {
-        case OtherCopy::Answered: return "Tollwick is already running; it has been brought forward";
-        case OtherCopy::Silent:
-            return "Tollwick is already running but did not answer; if it is stopped, bring it back with fg "
-                   "in its terminal, or end it";
-        case OtherCopy::None: break;
-    }
-    return "";
-}
+std::string FrontEnd::Note() const { return lateNote_.empty() ? services::SecondStartNote(otherCopy_) : lateNote_; }
 
 int RunInTerminal(const std::function<void()>& beforeRun) {
     FrontEnd frontEnd;
@@ -151,7 +150,7 @@ int RunInTerminal(const std::function<void()>& beforeRun) {
         std::fprintf(stderr, "tollwick: %s\n", error.c_str());
         return 1;
     }
-    if (const std::string note = frontEnd.SecondStartNote(); !note.empty()) {
+    if (const std::string note = frontEnd.Note(); !note.empty()) {
         std::fprintf(stderr, "tollwick: %s\n", note.c_str());
     }
     return exitCode;

@@ -25,25 +25,27 @@ public:
     // came up while the program ran (the terminal could not be set up after all).
     bool Finish(std::string* error);
 
-    // After a start that found another copy running: the line that tells the user what became
-    // of it; empty when this copy ran itself.
-    std::string SecondStartNote() const;
+    // After a start that found another copy running: the line that tells the user where it is
+    // and what became of it. After a run that stood down for another copy: the line that says so.
+    // Empty when this copy ran and was closed.
+    std::string Note() const;
 
 private:
     OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
     bool ActivateOtherCopy(OsWindow window);
-    void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
+    void WindowCreated(OsWindow window);
     void WindowDestroyed(OsWindow window);
+    void StandDown();
 
-    enum class OtherCopy { None, Answered, Silent };
-
+    services::RuntimeDir dir_;
+    services::InstanceClaim claim_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<services::Rendezvous> rendezvous_;
     std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
-    services::InstanceClaim claim_;
-    OtherCopy otherCopy_ = OtherCopy::None;
+    services::RunningCopy otherCopy_;
     std::string lateError_;
+    std::string lateNote_;
     alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
 };
 
