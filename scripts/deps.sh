@@ -34,6 +34,11 @@ BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
 # program in, the tools that make and read the Debian package, and the source formatter.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db clang-format)
+# What the window program (GTK 4) needs to build, and what its tests need to run it as a person
+# would: a virtual X display, a session bus and the accessibility bus, the accessibility tree read
+# from Python, typed keys on X11, and a headless Wayland compositor.
+WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev)
+WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool weston)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as
 # "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.
