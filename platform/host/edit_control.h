@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host/edit_messages.h"
 #include "platform/platform.h"
 
 // Scrolling the control, with the platform's names and values; the terminal and the tests send
@@ -34,9 +35,6 @@ namespace host {
 
 // Lines the wheel scrolls per notch (WHEEL_DELTA): the platform's default setting.
 inline constexpr int WHEEL_SCROLL_LINES = 3;
-
-// The real control's default text limit, in 16-bit units.
-inline constexpr std::size_t EDIT_TEXT_LIMIT = 30000;
 
 OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 

@@ -50,6 +50,12 @@ bool QuitPosted(int* exitCode = nullptr);
 char16_t FoldCase(char16_t unit);
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
+// ---- System classes (window_class.cpp) ----
+// A front end that shows a system class ("edit") with a widget of its own gives the class's
+// procedure here; windows of the class made afterwards use it. nullptr brings back the host's own
+// procedure. False for a name that is no system class.
+bool RealiseSystemClass(std::u16string_view name, OsWndProc procedure);
+
 // ---- Screen and windows (windows.cpp, window_properties.cpp, focus.cpp) ----
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
 // its last row the soft-key bar, so the main window's client area is columns x (rows - 2).
@@ -123,6 +129,12 @@ struct MessageBoxRecord {
 using MessageBoxPresenter = std::function<int(const MessageBoxRecord& box)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 std::vector<MessageBoxRecord> MessageBoxesShown();
+// A presenter's nested message loop while its box is up: delivers posted messages and timer ticks,
+// as the platform's box does, until `answered()` holds. Whatever answers the box (a key, a button,
+// a signal) calls WakeModalLoop afterwards, so that the loop's wait ends and it looks again. A quit
+// message ends the loop early and stays posted for the outer loop.
+void RunModalLoop(const std::function<bool()>& answered);
+void WakeModalLoop();
 
 // ---- Resources (resources.cpp) ----
 // The instance handle of this program: its string table and raw data are Tollwick's resources.

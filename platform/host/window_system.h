@@ -75,8 +75,9 @@ struct Process {
     int rows = PROCESS_SCREEN_ROWS;
     bool repaint = false;
     TopLevelObserver observer;
-    // window_class.cpp
+    // window_class.cpp: the program's classes, and the system classes a front end realises
     std::vector<WindowClass> programClasses;
+    std::vector<WindowClass> realisedClasses;
     // focus.cpp
     OsWindow focus = nullptr;
     OsWindow active = nullptr;

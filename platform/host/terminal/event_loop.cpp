@@ -10,12 +10,6 @@
 #include "platform/host/terminal/snapshot.h"
 
 namespace terminal {
-namespace {
-
-// Posted to the box's owner to end the nested loop's wait once the box is answered.
-constexpr std::uint32_t WM_NULL = 0x0000;
-
-}  // namespace
 
 EventLoop::EventLoop(Screen& screen, MinuteClock& clock)
     : screen_(screen),
@@ -153,9 +147,7 @@ void EventLoop::RequestClose() {
 void EventLoop::CloseBox() {
     boxOpen_ = false;
     paintPending_ = true;
-    if (boxWakeTarget_ != nullptr) {
-        OsPostMessage(boxWakeTarget_, WM_NULL, 0, 0);
-    }
+    host::WakeModalLoop();
 }
 
 int EventLoop::PresentBox(const host::MessageBoxRecord& box) {
@@ -165,29 +157,8 @@ int EventLoop::PresentBox(const host::MessageBoxRecord& box) {
     box_ = box;
     boxOpen_ = true;
     paintPending_ = true;
-    boxWakeTarget_ = box.owner != nullptr ? box.owner : main_;
-    while (boxOpen_) {
-        if (boxWakeTarget_ == nullptr || !host::IsWindow(boxWakeTarget_)) {
-            boxWakeTarget_ = nullptr;
-            Wait(host::NO_DEADLINE);  // no window, so no timer or message to deliver meanwhile
-            continue;
-        }
-        OsMsg msg{};
-        const int got = OsGetMessage(&msg);
-        if (got <= 0) {
-            if (got == 0) {
-                OsPostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends on it
-            }
-            break;
-        }
-        if (msg.message == WM_NULL && msg.hwnd == boxWakeTarget_) {
-            continue;
-        }
-        OsTranslateMessage(&msg);
-        OsDispatchMessage(&msg);
-    }
+    host::RunModalLoop([this] { return !boxOpen_; });
     boxOpen_ = false;
-    boxWakeTarget_ = nullptr;
     paintPending_ = true;
     return IDOK;
 }
