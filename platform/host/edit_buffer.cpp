@@ -29,9 +29,7 @@ void EditBuffer::SetText(std::u16string_view text) {
 
 void EditBuffer::SetLimit(std::size_t limit) { limit_ = TextLimit(limit); }
 
-std::size_t EditBuffer::Room() const {
-    return RoomUnderLimit(length_, SelectionEnd() - SelectionStart(), limit_);
-}
+std::size_t EditBuffer::Room() const { return RoomUnderLimit(length_, SelectionEnd() - SelectionStart(), limit_); }
 
 void EditBuffer::SetSelection(std::int32_t start, std::int32_t end) {
     const Selection selection = ClampSelection(start, end, length_, caret_);
