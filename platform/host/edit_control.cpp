@@ -63,7 +63,7 @@ void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view t
 void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
     buffer.SelectCharacter(backward);
     if (buffer.KeepCaretInView()) {
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
         if (BufferOf(window) != &buffer) {
             return;  // the parent destroyed the control
         }
@@ -89,7 +89,7 @@ void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
 void ViewMoved(OsWindow window, bool moved) {
     if (moved) {
         RequestRepaint();
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
     }
 }
 
@@ -170,7 +170,7 @@ void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     }
     RequestRepaint();
     if (buffer.KeepCaretInView()) {
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
     }
 }
 
@@ -184,7 +184,7 @@ void SetWholeText(OsWindow window, EditBuffer& buffer, std::u16string_view text)
     const int firstAtEnd = buffer.FirstLineShowing(buffer.LineOf(buffer.Length()), firstBefore);
     const int moves = (firstAtEnd != firstBefore ? 1 : 0) + (firstAtEnd != 0 ? 1 : 0);
     for (int move = 0; move < moves && BufferOf(window) == &buffer; ++move) {
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
     }
 }
 
@@ -220,7 +220,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             buffer->SetSelection(SelectionPosition(wParam), SelectionPosition(static_cast<std::uintptr_t>(lParam)));
             RequestRepaint();
             if (buffer->KeepCaretInView()) {
-                detail::NotifyParent(window, EN_VSCROLL);
+                NotifyParent(window, EN_VSCROLL);
             }
             return 1;
         case EM_REPLACESEL:
@@ -240,7 +240,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             RequestRepaint();
-            detail::NotifyParent(window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+            NotifyParent(window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
             return 0;
         case WM_SIZE:  // BufferOf has re-wrapped the text at the new size
             buffer->KeepCaretInView();

@@ -71,13 +71,13 @@ OsResult CopyText(std::u16string_view text, std::size_t size, char16_t* destinat
 
 void NotifyTextChanged(OsWindow control, bool truncated, bool scrolled) {
     if (truncated) {
-        detail::NotifyParent(control, EN_MAXTEXT);
+        NotifyParent(control, EN_MAXTEXT);
     }
-    detail::NotifyParent(control, EN_UPDATE);
+    NotifyParent(control, EN_UPDATE);
     if (scrolled) {
-        detail::NotifyParent(control, EN_VSCROLL);
+        NotifyParent(control, EN_VSCROLL);
     }
-    detail::NotifyParent(control, EN_CHANGE);
+    NotifyParent(control, EN_CHANGE);
 }
 
 }  // namespace host

@@ -50,11 +50,16 @@ bool QuitPosted(int* exitCode = nullptr);
 char16_t FoldCase(char16_t unit);
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
-// ---- System classes (window_class.cpp) ----
+// ---- System classes (window_class.cpp, window_properties.cpp) ----
 // A front end that shows a system class ("edit") with a widget of its own gives the class's
 // procedure here; windows of the class made afterwards use it. nullptr brings back the host's own
 // procedure. False for a name that is no system class.
 bool RealiseSystemClass(std::u16string_view name, OsWndProc procedure);
+// The one object of per-window data such a procedure keeps: the window owns it, and `free` frees
+// it when the window goes (or at Reset), without the procedure being asked. For a handle that
+// names no window the object is freed at once.
+void SetWindowData(OsWindow window, void* data, void (*free)(void* data));
+void* WindowData(OsWindow window);
 
 // ---- Screen and windows (windows.cpp, window_properties.cpp, focus.cpp) ----
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
@@ -84,6 +89,10 @@ void GetWindowText(OsWindow window, std::u16string* text);
 OsWindow NextWindow(OsWindow window);
 OsWindow FocusWindow();
 OsWindow ActiveWindow();
+
+// WM_COMMAND with MAKEWPARAM(control id, code) and the control's handle, sent to its parent
+// inside the call, as a control notifies its parent; nothing for a window that is no child.
+void NotifyParent(OsWindow control, std::uint16_t code);
 
 // Activation as the user or another copy of the program asks for it: the window's top-level window
 // becomes active, gets WM_ACTIVATE (WA_ACTIVE) and a repaint.

@@ -40,6 +40,17 @@ TEST_F(WindowClassTest, ASystemClassRealisedByAFrontEndUsesItsProcedure) {
     const OsWndClass edit{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"edit"};
     EXPECT_EQ(OsRegisterClass(&edit), 0);
 
+    // Its per-window object goes with the window, and one for no window at once.
+    static int freed = 0;
+    const auto count = [](void*) { ++freed; };
+    int data = 0;
+    host::SetWindowData(realised, &data, count);
+    EXPECT_EQ(host::WindowData(realised), &data);
+    OsDestroyWindow(realised);
+    EXPECT_EQ(freed, 1);
+    host::SetWindowData(realised, &data, count);
+    EXPECT_EQ(freed, 2);
+
     ASSERT_TRUE(host::RealiseSystemClass(u"edit", nullptr));
     Log().clear();
     const OsWindow own = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD, 0, 0, 4, 4, parent, 2, nullptr, nullptr);
