@@ -182,6 +182,11 @@ std::string PowerSupplyDir();
 void SetPowerStatusOverride(const OsPowerStatus* status);
 // The status that the last OsGetSystemPowerStatusEx gave, without reading again; false before any.
 bool LastPowerStatus(OsPowerStatus* status);
+// Whether the last reading (of the last report attempt) found no battery to read, its charge
+// unknown (255): then the front ends show NO_BATTERY_NOTE by the title. Reads nothing itself;
+// false before any reading.
+bool NoBatteryNote();
+inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
 
 // Back to a fresh process (window_system.cpp): no windows, classes (but the system's "edit"),
 // timers, posted messages, focus, message boxes, injected failures or hooks; the real clock.
