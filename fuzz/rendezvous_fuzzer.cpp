@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/rendezvous.h"
 
 namespace {
 
-using terminal::ACTIVATE_ANSWER;
-using terminal::ACTIVATE_REQUEST;
-using terminal::Rendezvous;
+using services::ACTIVATE_ANSWER;
+using services::ACTIVATE_REQUEST;
+using services::Rendezvous;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 constexpr std::u16string_view TITLE = u"Tollwick 0.7";
@@ -51,7 +51,7 @@ const Folders& RuntimeFolders() {
         std::string pattern = "/tmp/tollwick-fuzz-rendezvous-XXXXXX";
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
         Folders made{pattern, pattern + "/run"};
-        FUZZ_CHECK(terminal::PrepareRuntimeDir(made.runtime).empty());
+        FUZZ_CHECK(services::PrepareRuntimeDir(made.runtime).empty());
         return made;
     }();
     return folders;
@@ -59,7 +59,7 @@ const Folders& RuntimeFolders() {
 
 void RemoveFoldersAtExit() { std::filesystem::remove_all(RuntimeFolders().base); }
 
-std::string SocketPath() { return RuntimeFolders().runtime + "/" + terminal::SocketName(CLASS, TITLE); }
+std::string SocketPath() { return RuntimeFolders().runtime + "/" + services::SocketName(CLASS, TITLE); }
 
 sockaddr_un Address() {
     sockaddr_un address{};

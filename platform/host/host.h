@@ -173,8 +173,8 @@ enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
 void InjectFailure(Failure failure, bool on = true);
 
 // ---- Power status (power.cpp) ----
-// The power-supply folder read on every request: TOLLWICK_POWER_SUPPLY_DIR, by default
-// /sys/class/power_supply. A test may name another.
+// The power-supply folder read on every request: /sys/class/power_supply, unless the front end
+// (from its settings) or a test names another; an empty name goes back to that default.
 void SetPowerSupplyDir(std::string dir);
 std::string PowerSupplyDir();
 // A fixed power status instead of the folder, for tests that need readings the folder cannot give

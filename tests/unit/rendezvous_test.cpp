@@ -1,5 +1,5 @@
 // One copy per user: the request between two copies, with the peers that must not be answered.
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/rendezvous.h"
 
 #include "platform/host/host.h"
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-using terminal::Rendezvous;
+using services::Rendezvous;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 
@@ -33,7 +33,7 @@ constexpr uid_t OTHER_UID = 65534;
 
 class RendezvousTest : public RuntimeFolderTest {
 protected:
-    std::string SocketPath() const { return dir_ + "/" + terminal::SocketName(CLASS, TITLE); }
+    std::string SocketPath() const { return dir_ + "/" + services::SocketName(CLASS, TITLE); }
 
     // A raw peer: connects to the listener's socket and sends `bytes`, then closes its side.
     int ConnectRaw() const {
@@ -166,7 +166,7 @@ TEST_F(RendezvousTest, RequestMayArriveInPieces) {
     first.onActivate = [&] { ++activations; };
     ASSERT_TRUE(first.Listen(CLASS, TITLE));
     const int fd = ConnectRaw();
-    for (char byte : terminal::ACTIVATE_REQUEST) {
+    for (char byte : services::ACTIVATE_REQUEST) {
         ASSERT_EQ(send(fd, &byte, 1, 0), 1);
         Serve(
             first, [] { return false; }, 5);
@@ -174,7 +174,7 @@ TEST_F(RendezvousTest, RequestMayArriveInPieces) {
     shutdown(fd, SHUT_WR);
     Serve(first, [&] { return activations > 0; });
     EXPECT_EQ(activations, 1);
-    EXPECT_EQ(ReadAnswer(fd), terminal::ACTIVATE_ANSWER);
+    EXPECT_EQ(ReadAnswer(fd), services::ACTIVATE_ANSWER);
     close(fd);
 }
 
@@ -183,7 +183,7 @@ TEST_F(RendezvousTest, AnythingButTheRequestIsIgnored) {
     int activations = 0;
     first.onActivate = [&] { ++activations; };
     ASSERT_TRUE(first.Listen(CLASS, TITLE));
-    const std::string request(terminal::ACTIVATE_REQUEST);
+    const std::string request(services::ACTIVATE_REQUEST);
     const std::string payloads[] = {
         "",
         "garbage",
@@ -218,7 +218,7 @@ TEST_F(RendezvousTest, SlowPeerIsDroppedUnanswered) {
     std::vector<pollfd> none;
     first.Serve(none, deadline);  // time is up, without waiting for it
     EXPECT_EQ(first.NextDeadline(), -1);
-    send(fd, terminal::ACTIVATE_REQUEST.data(), terminal::ACTIVATE_REQUEST.size(), MSG_NOSIGNAL);
+    send(fd, services::ACTIVATE_REQUEST.data(), services::ACTIVATE_REQUEST.size(), MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
     EXPECT_EQ(ReadAnswer(fd), "");
     EXPECT_EQ(activations, 0);

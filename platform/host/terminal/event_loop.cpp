@@ -11,7 +11,7 @@
 
 namespace terminal {
 
-EventLoop::EventLoop(Screen& screen, MinuteClock& clock)
+EventLoop::EventLoop(Screen& screen, services::MinuteClock& clock)
     : screen_(screen),
       clock_(clock),
       input_([this] { return static_cast<short>(screen_.Started() && !inputClosed_ ? POLLIN : 0); },
@@ -37,7 +37,7 @@ void EventLoop::Wait(host::Millis deadline) {
     std::int64_t now = host::MonotonicMillis();
     std::int64_t timeout = clock_.RealWaitUntil(deadline);
     bool untilTimer = timeout >= 0;
-    for (const EventSource* source : sources_) {
+    for (const services::EventSource* source : sources_) {
         source->AddPollFds(&fds_);
         sourceEnds_.push_back(fds_.size());
         if (const std::int64_t due = source->NextDeadline(); due >= 0) {

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/terminal/event_source.h"
-#include "platform/host/terminal/minute_clock.h"
 #include "platform/host/terminal/screen.h"
 #include "platform/host/terminal/signal_source.h"
 #include "platform/host/terminal/snapshot.h"
+#include "platform/linux/event_source.h"
+#include "platform/linux/minute_clock.h"
 
 namespace terminal {
 
 class EventLoop {
 public:
-    EventLoop(Screen& screen, MinuteClock& clock);
+    EventLoop(Screen& screen, services::MinuteClock& clock);
 
     // The signal handlers: SIGINT, SIGTERM and SIGHUP close the main window, SIGWINCH redraws,
     // SIGTSTP stops with the terminal put back. Must come before the screen opens, so that
@@ -29,7 +29,7 @@ public:
     bool Open(std::string* error);
 
     // Adds a source to wait on; it must outlive the loop's use of it.
-    void AddSource(EventSource& source) { sources_.push_back(&source); }
+    void AddSource(services::EventSource& source) { sources_.push_back(&source); }
 
     void SetMainWindow(OsWindow window) { main_ = window; }
     OsWindow MainWindow() const { return main_; }
@@ -52,10 +52,10 @@ private:
     void CloseBox();
 
     Screen& screen_;
-    MinuteClock& clock_;
+    services::MinuteClock& clock_;
     SignalSource signals_;
-    DescriptorSource input_;
-    std::vector<EventSource*> sources_;
+    services::DescriptorSource input_;
+    std::vector<services::EventSource*> sources_;
     std::vector<pollfd> fds_;
     std::vector<std::size_t> sourceEnds_;  // where each source's entries end in fds_
 

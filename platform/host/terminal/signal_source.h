@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/terminal/event_source.h"
+#include "platform/linux/event_source.h"
 
 namespace terminal {
 
-class SignalSource : public EventSource {
+class SignalSource : public services::EventSource {
 public:
     // Catches SIGINT, SIGTERM, SIGHUP (closing), SIGWINCH (resizing), SIGTSTP and SIGCONT (a stop
     // and the way back); SIGPIPE is ignored, so that a peer that hangs up cannot end the program.

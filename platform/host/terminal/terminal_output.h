@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/terminal/event_source.h"
+#include "platform/linux/event_source.h"
 
 namespace terminal {
 
-class TerminalOutput : public EventSource {
+class TerminalOutput : public services::EventSource {
 public:
     TerminalOutput() = default;
     ~TerminalOutput() override;

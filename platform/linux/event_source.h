@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace terminal {
+namespace services {
 
 class EventSource {
 public:
@@ -41,4 +41,4 @@ private:
     Handler handler_;
 };
 
-}  // namespace terminal
+}  // namespace services

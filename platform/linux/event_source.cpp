@@ -1,6 +1,6 @@
-#include "platform/host/terminal/event_source.h"
+#include "platform/linux/event_source.h"
 
-namespace terminal {
+namespace services {
 
 void DescriptorSource::AddPollFds(std::vector<pollfd>* fds) const {
     const short events = fd_ >= 0 ? events_() : 0;
@@ -15,4 +15,4 @@ void DescriptorSource::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/
     }
 }
 
-}  // namespace terminal
+}  // namespace services

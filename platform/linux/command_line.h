@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace terminal {
+namespace services {
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Refuse };
 
@@ -23,4 +23,4 @@ std::string_view HelpText();
 // Exit code of a refused command line, as for any command used wrongly.
 inline constexpr int EXIT_USAGE = 2;
 
-}  // namespace terminal
+}  // namespace services

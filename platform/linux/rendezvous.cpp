@@ -1,4 +1,4 @@
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/rendezvous.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -14,7 +14,7 @@
 
 #include "platform/host/host.h"
 
-namespace terminal {
+namespace services {
 namespace {
 
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
@@ -356,4 +356,4 @@ void Rendezvous::ClosePeer(std::size_t index) {
     peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-}  // namespace terminal
+}  // namespace services

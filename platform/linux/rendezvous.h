@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/terminal/event_source.h"
-#include "platform/host/terminal/runtime_dir.h"
+#include "platform/linux/event_source.h"
+#include "platform/linux/runtime_dir.h"
 
-namespace terminal {
+namespace services {
 
 // The exact bytes of the one request, and of the answer to it.
 inline constexpr std::string_view ACTIVATE_REQUEST = "tollwick activate\n";
@@ -83,4 +83,4 @@ private:
     std::vector<Peer> peers_;
 };
 
-}  // namespace terminal
+}  // namespace services
