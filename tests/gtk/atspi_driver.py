@@ -9,8 +9,11 @@ was seen on standard error) when it did not.
     atspi_driver.py wait-text APP SECONDS TEXT      the text view holds exactly TEXT
     atspi_driver.py wait-contains APP SECONDS TEXT  the text view holds TEXT somewhere
     atspi_driver.py press APP NAME                  presses the button of that accessible name
+    atspi_driver.py append APP TEXT                 puts TEXT at the end of the text view, as an
+                                                    assistive tool edits it
+    atspi_driver.py wait-focused APP SECONDS        the text view has the keyboard focus
     atspi_driver.py button APP NAME                 prints the button's description and whether
-                                                    it shows and is enabled
+                                                    it is visible and sensitive
     atspi_driver.py windows APP                     prints how many windows the APPs show
     atspi_driver.py wait-windows APP SECONDS COUNT  the APPs show exactly COUNT windows
     atspi_driver.py wait-dialog APP SECONDS         prints the texts of APP's dialog once it is up
@@ -77,6 +80,7 @@ def text_of(name):
 
 
 def showing(node):
+    """GTK 4.8 gives windows alone the showing state; its widgets are visible or not."""
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
@@ -161,13 +165,23 @@ def main(argv):
             return fail(f"{app} has no button {args[0]!r}")
         target.queryAction().doAction(0)
         return 0
+    if command == "append":
+        view = poll(5, lambda: text_view(app))
+        if view is None:
+            return fail(f"{app} has no text view")
+        end = view.queryText().characterCount
+        return 0 if view.queryEditableText().insertText(end, args[0], len(args[0])) else fail("the text was refused")
+    if command == "wait-focused":
+        if poll(float(args[0]), lambda: True if text_view(app).getState().contains(pyatspi.STATE_FOCUSED) else None):
+            return 0
+        return fail(f"the text view of {app} does not have the focus")
     if command == "button":
         target = poll(5, lambda: button(app, args[0]))
         if target is None:
             return fail(f"{app} has no button {args[0]!r}")
         states = target.getState()
-        print(f"description={target.description!r} showing={states.contains(pyatspi.STATE_SHOWING)} "
-              f"enabled={states.contains(pyatspi.STATE_ENABLED)}")
+        print(f"description={target.description!r} visible={states.contains(pyatspi.STATE_VISIBLE)} "
+              f"sensitive={states.contains(pyatspi.STATE_SENSITIVE)}")
         return 0
     if command == "windows":
         print(len(windows(app)))

@@ -36,7 +36,8 @@ Exit status:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string help = std::string(USAGE) + std::string(services::SettingsHelp()) + std::string(SETTINGS_AND_EXIT);
+    const std::string help =
+        std::string(USAGE) + std::string(services::SettingsHelp()) + std::string(SETTINGS_AND_EXIT);
     int exitCode = 0;
     if (!services::AnswerCommandLine(argc, argv, gtkui::PROGRAM, help, &exitCode)) {
         return exitCode;

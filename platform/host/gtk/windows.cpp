@@ -11,6 +11,9 @@ namespace {
 constexpr char SOFT_KEY_INDEX[] = "tollwick-soft-key";
 constexpr char TITLE_NOTE_SEPARATOR[] = " \u2014 ";
 constexpr int HIGHEST_FUNCTION_KEY = 12;
+// A blank key's width, in characters of the text's font: enough to find and press it, little
+// enough that both keys fit the seed phone's 176 pixels.
+constexpr int BLANK_KEY_CHARACTERS = 5;
 
 // "F1 or F5": the function keys that press soft key `index`, from the one key map.
 std::string FunctionKeysOf(std::size_t index) {
@@ -36,14 +39,15 @@ bool IsBlank(std::u16string_view label) {
 }
 
 // A real button that presses its soft key. It takes no focus when clicked: the soft keys never
-// take it from the report view. A blank label (the right key's is one space) names the key for a
-// screen reader instead, and every key says which function keys press it.
+// take it from the report view. A blank key (the right key's label is one space) gets a width to
+// be pressed by and a name for a screen reader, and every key says which function keys press it.
 GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     GtkWidget* button = gtk_button_new_with_label(Utf8Of(key.label).c_str());
     gtk_widget_set_focus_on_click(button, FALSE);
     g_object_set_data(G_OBJECT(button), SOFT_KEY_INDEX, GINT_TO_POINTER(static_cast<int>(index)));
     const std::string functionKeys = FunctionKeysOf(index);
     if (IsBlank(key.label)) {
+        gtk_label_set_width_chars(GTK_LABEL(gtk_button_get_child(GTK_BUTTON(button))), BLANK_KEY_CHARACTERS);
         gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                        index == 0 ? "Left soft key" : "Right soft key", -1);
     }
@@ -58,15 +62,12 @@ GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
 }  // namespace
 
 Windows::Windows(GtkApplication* application, std::function<void()> delivered)
-    : application_(application),
-      delivered_(std::move(delivered)),
-      keyWidths_(gtk_size_group_new(GTK_SIZE_GROUP_HORIZONTAL)) {}
+    : application_(application), delivered_(std::move(delivered)) {}
 
 Windows::~Windows() {
     for (const Shown& shown : shown_) {
         gtk_window_destroy(shown.gtkWindow);
     }
-    g_object_unref(keyWidths_);
 }
 
 void Windows::Created(OsWindow window, std::u16string_view title) {
@@ -121,8 +122,7 @@ void Windows::Update() {
     }
 }
 
-// The left key at the bar's start, the right one at its end, both as wide as the wider of them,
-// so that the blank key is there to press.
+// The left key at the bar's start, the right one at its end.
 void Windows::UpdateBar(Shown& shown) {
     const std::vector<host::SoftKey> keys = host::SoftKeys(shown.window);
     std::vector<std::u16string> labels;
@@ -134,7 +134,6 @@ void Windows::UpdateBar(Shown& shown) {
     }
     for (GtkWidget*& button : shown.keys) {
         if (button != nullptr) {
-            gtk_size_group_remove_widget(keyWidths_, button);
             gtk_action_bar_remove(GTK_ACTION_BAR(shown.bar), button);
             button = nullptr;
         }
@@ -142,7 +141,6 @@ void Windows::UpdateBar(Shown& shown) {
     for (std::size_t index = 0; index < keys.size() && index < MAX_SOFT_KEYS; ++index) {
         GtkWidget* button = SoftKeyButton(keys[index], index);
         g_signal_connect(button, "clicked", G_CALLBACK(OnKeyClicked), this);
-        gtk_size_group_add_widget(keyWidths_, button);
         index == 0 ? gtk_action_bar_pack_start(GTK_ACTION_BAR(shown.bar), button)
                    : gtk_action_bar_pack_end(GTK_ACTION_BAR(shown.bar), button);
         shown.keys[index] = button;

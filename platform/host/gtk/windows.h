@@ -69,7 +69,6 @@ private:
     GtkApplication* application_;
     std::function<void()> delivered_;
     std::vector<Shown> shown_;
-    GtkSizeGroup* keyWidths_;
 };
 
 }  // namespace gtkui
