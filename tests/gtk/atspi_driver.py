@@ -12,6 +12,7 @@ was seen on standard error) when it did not.
     atspi_driver.py append APP TEXT                 puts TEXT at the end of the text view, as an
                                                     assistive tool edits it
     atspi_driver.py wait-focused APP SECONDS        the text view has the keyboard focus
+    atspi_driver.py wait-end-shown APP SECONDS      the text view shows its last character whole
     atspi_driver.py button APP NAME                 prints the button's description and whether
                                                     it is visible and sensitive
     atspi_driver.py windows APP                     prints how many windows the APPs show
@@ -98,8 +99,14 @@ def poll(seconds, probe):
 
 
 def button(name, label):
-    for node in find_all(name, "push button"):
+    """The button of that accessible name, or else of that label: GTK 4.8 names a button with a
+    mnemonic by its raw label and its label together ("_OK OK")."""
+    buttons = find_all(name, "push button")
+    for node in buttons:
         if node.name == label:
+            return node
+    for node in buttons:
+        if any(child is not None and child.getRoleName() == "label" and child.name == label for child in node):
             return node
     return None
 
@@ -175,6 +182,20 @@ def main(argv):
         if poll(float(args[0]), lambda: True if text_view(app).getState().contains(pyatspi.STATE_FOCUSED) else None):
             return 0
         return fail(f"the text view of {app} does not have the focus")
+    if command == "wait-end-shown":
+        seen = []
+
+        def probe():
+            view = text_view(app)
+            text = view.queryText()
+            end = text.getCharacterExtents(text.characterCount - 1, pyatspi.WINDOW_COORDS)
+            shown = view.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+            seen[:] = [end, shown]
+            return True if shown.y <= end[1] and end[1] + end[3] <= shown.y + shown.height else None
+
+        if poll(float(args[0]), probe):
+            return 0
+        return fail(f"the last character of {app}'s text view is at {seen[0]}, outside the view at {seen[1]}")
     if command == "button":
         target = poll(5, lambda: button(app, args[0]))
         if target is None:

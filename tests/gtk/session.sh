@@ -98,7 +98,7 @@ session_has_name() {
 # A virtual X display of its own, numbered by Xvfb itself (-displayfd), then the buses.
 session_x11() {
     SESSION_BACKEND=x11
-    session_spawn xvfb bash -c "exec Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>'$SESSION/display'"
+    session_spawn xvfb bash -c "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'$SESSION/display'"
     session_poll 10 test -s "$SESSION/display" || session_fail "Xvfb did not start"
     DISPLAY=:$(tr -d '\n' <"$SESSION/display")
     export DISPLAY GDK_BACKEND=x11
@@ -110,7 +110,7 @@ session_x11() {
 session_wayland() {
     SESSION_BACKEND=wayland
     export WAYLAND_DISPLAY=tollwick-test
-    session_spawn weston weston --backend=headless-backend.so "--socket=$WAYLAND_DISPLAY" --width=800 --height=600 \
+    session_spawn weston weston --backend=headless-backend.so "--socket=$WAYLAND_DISPLAY" --width=1024 --height=768 \
         --idle-time=0
     session_poll 10 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || session_fail "Weston did not start"
     export GDK_BACKEND=wayland

@@ -228,14 +228,12 @@ void FrontEnd::WindowDestroyed(OsWindow window) {
     windows_->Destroyed(window);
 }
 
+// The application stays until the process ends, which gives its name back to the bus: GLib
+// takes finalizing a registered application outside g_application_run for a mistake.
 void FrontEnd::Finish() {
     oneCopy_.MainWindowDestroyed();
     loop_.reset();
     windows_.reset();
-    if (application_ != nullptr) {
-        g_object_unref(application_);
-        application_ = nullptr;
-    }
 }
 
 std::string FrontEnd::SecondStartNote() const {

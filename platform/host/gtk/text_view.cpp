@@ -24,14 +24,17 @@ struct TextView {
     GtkWidget* scrolled;  // held: the view's own reference, whoever else lets go
     GtkTextView* view;
     GtkTextBuffer* buffer;
-    GtkEventController* focus;
+    GtkWidget* root;  // the GtkWindow the view is in; nullptr once it is gone
     std::size_t limit = host::EDIT_TEXT_LIMIT;
     int ownChanges = 0;  // above 0 while a message changes the text: that is no typing
 
     // The window is going: nothing of GTK's calls back into it from here on.
     ~TextView() {
         g_signal_handlers_disconnect_by_data(buffer, this);
-        g_signal_handlers_disconnect_by_data(focus, this);
+        if (root != nullptr) {
+            g_signal_handlers_disconnect_by_data(root, this);
+            g_object_remove_weak_pointer(G_OBJECT(root), reinterpret_cast<gpointer*>(&root));
+        }
         if (GtkWidget* box = gtk_widget_get_parent(scrolled); box != nullptr && GTK_IS_BOX(box)) {
             gtk_box_remove(GTK_BOX(box), scrolled);
         }
@@ -177,22 +180,18 @@ void OnInsertText(GtkTextBuffer* buffer, GtkTextIter* place, const char* text, i
     }
 }
 
-// The window system's focus follows GTK's: the view taking the focus (a click in it, the window
-// coming back) is the view focused, and the focus going to another widget of the window (Tab to a
-// soft key) is the focus on the window itself, so that the next OsSetFocus on the view brings it
-// back. The window merely losing the focus to another program leaves it as it was.
-void OnFocusEnter(GtkEventControllerFocus* /*controller*/, gpointer data) {
+// The window system's focus follows GTK's: the view taking the focus (a click in it) is the view
+// focused, and the focus going to another widget of the window (Tab to a soft key) is the focus
+// on the window itself, so that the next OsSetFocus on the view brings it back. The window merely
+// losing the focus to another program keeps its focus widget, and changes nothing here.
+void OnWindowFocus(GObject* root, GParamSpec* /*property*/, gpointer data) {
     const TextView& view = *static_cast<TextView*>(data);
-    if (host::FocusWindow() != view.window) {
-        OsSetFocus(view.window);
-    }
-}
-
-void OnFocusLeave(GtkEventControllerFocus* /*controller*/, gpointer data) {
-    const TextView& view = *static_cast<TextView*>(data);
-    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view.view));
-    GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
-    if (focus != nullptr && focus != GTK_WIDGET(view.view) && host::FocusWindow() == view.window) {
+    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(root));
+    if (focus == GTK_WIDGET(view.view)) {
+        if (host::FocusWindow() != view.window) {
+            OsSetFocus(view.window);
+        }
+    } else if (focus != nullptr && host::FocusWindow() == view.window) {
         host::WindowInfo info{};
         if (host::GetWindowInfo(view.window, &info)) {
             OsSetFocus(info.parent);
@@ -225,14 +224,15 @@ OsResult Create(OsWindow window) {
     gtk_widget_set_hexpand(scrolled, TRUE);
     gtk_box_append(clientArea, scrolled);
 
-    GtkEventController* focus = gtk_event_controller_focus_new();
-    gtk_widget_add_controller(textView, focus);
     auto* view = new TextView{window, GTK_WIDGET(g_object_ref(scrolled)), GTK_TEXT_VIEW(textView),
-                              gtk_text_view_get_buffer(GTK_TEXT_VIEW(textView)), focus};
+                              gtk_text_view_get_buffer(GTK_TEXT_VIEW(textView)),
+                              GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(clientArea)))};
     g_signal_connect(view->buffer, "insert-text", G_CALLBACK(OnInsertText), view);
     g_signal_connect(view->buffer, "changed", G_CALLBACK(OnChanged), view);
-    g_signal_connect(focus, "enter", G_CALLBACK(OnFocusEnter), view);
-    g_signal_connect(focus, "leave", G_CALLBACK(OnFocusLeave), view);
+    if (view->root != nullptr) {
+        g_object_add_weak_pointer(G_OBJECT(view->root), reinterpret_cast<gpointer*>(&view->root));
+        g_signal_connect(view->root, "notify::focus-widget", G_CALLBACK(OnWindowFocus), view);
+    }
     host::SetWindowData(window, view, [](void* data) { delete static_cast<TextView*>(data); });
     return 0;
 }
