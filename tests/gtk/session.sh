@@ -90,6 +90,13 @@ CONF
     session_poll 10 session_has_name org.a11y.Bus || session_fail "the accessibility bus did not start"
 }
 
+# The accessibility bus's address, for a program that is to run without the session bus (through
+# which programs find it otherwise).
+session_a11y_address() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress |
+        sed -n 's/^ *string "\(.*\)"$/\1/p'
+}
+
 session_has_name() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'

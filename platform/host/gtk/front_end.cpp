@@ -125,7 +125,7 @@ bool FrontEnd::Start(std::string* error) {
         return false;
     }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
-    windows_ = std::make_unique<Windows>(application_, [this] { loop_->Delivered(); });
+    windows_ = std::make_unique<Windows>(onSessionBus_ ? application_ : nullptr, [this] { loop_->Delivered(); });
     loop_ = std::make_unique<EventLoop>(*clock_, *windows_);
     loop_->Open();
     if (!onSessionBus_) {
@@ -180,6 +180,9 @@ bool FrontEnd::Register(const services::Settings& settings, std::string* error) 
     }
     std::fprintf(stderr, "%s: no session bus; one copy is kept through the runtime folder %s instead\n", PROGRAM,
                  settings.runtimeDir.dir.c_str());
+    // Off the bus the application has no path there, which GTK would name its accessible objects
+    // after: it stops being the process's application.
+    g_application_set_default(nullptr);
     return oneCopy_.Start(settings.runtimeDir.dir, error);
 }
 

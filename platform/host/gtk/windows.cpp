@@ -71,7 +71,7 @@ Windows::~Windows() {
 }
 
 void Windows::Created(OsWindow window, std::u16string_view title) {
-    GtkWidget* gtkWindow = gtk_application_window_new(application_);
+    GtkWidget* gtkWindow = application_ != nullptr ? gtk_application_window_new(application_) : gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(gtkWindow), DEFAULT_WIDTH, DEFAULT_HEIGHT);
     GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* clientArea = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

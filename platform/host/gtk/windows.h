@@ -24,7 +24,9 @@ inline constexpr int DEFAULT_HEIGHT = 640;
 
 class Windows {
 public:
-    // `delivered` is called whenever input has been given to the window system.
+    // `delivered` is called whenever input has been given to the window system. Without an
+    // application (one not on a session bus) the windows are plain GtkWindows: an application
+    // window's accessible objects are named after the application's path on the bus.
     Windows(GtkApplication* application, std::function<void()> delivered);
     ~Windows();
     Windows(const Windows&) = delete;
