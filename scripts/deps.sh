@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the set-up scripts: makes sure the Debian packages they need are installed, and tells
 # which Debian mirror this machine uses.
 # As root it installs what is missing with apt-get; otherwise it names the missing packages and stops.
@@ -30,14 +31,19 @@ need_foreign_architecture() {
 }
 
 # What every build of the program needs.
+# shellcheck disable=SC2034  # read by the scripts that source this file
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, the tools that make and read the Debian package, and the source formatter.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db clang-format)
+# program in, the tools that make, read and check the Debian package, and the source and shell
+# checkers.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian clang-format shellcheck)
 # What the window program (GTK 4) needs to build, and what its tests need to run it as a person
 # would: a virtual X display, a session bus and the accessibility bus, the accessibility tree read
 # from Python, typed keys on X11, and a headless Wayland compositor.
+# shellcheck disable=SC2034  # read by the scripts that source this file
 WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev)
+# shellcheck disable=SC2034  # read by the scripts that source this file
 WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool weston)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as

@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-build/host}
-tollwick=$([ -d "$target" ] && realpath "$target/tollwick" || realpath "$target")
+program=$target
+[ ! -d "$target" ] || program=$target/tollwick
+tollwick=$(realpath "$program")
 [ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
 for tool in tmux flock strace; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }

@@ -8,15 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host/edit_metrics.h"
 #include "platform/platform.h"
 
 namespace host {
 
-// The real control's default text limit, and the most a text set whole keeps.
-inline constexpr std::size_t EDIT_TEXT_LIMIT = 30000;
-
 // EM_LIMITTEXT's count (32 bits, as the platform reads it): 0, or anything above EDIT_TEXT_LIMIT,
-// means EDIT_TEXT_LIMIT.
+// means EDIT_TEXT_LIMIT, which is also the most a text set whole keeps.
 std::size_t TextLimit(OsWParam requested);
 // How many units may replace a selection of `selected` units in a text of `length` without passing
 // `limit`. A text set whole, or kept when the limit was lowered, may already be longer.

@@ -14,8 +14,6 @@ constexpr std::uint32_t WM_NULL = 0x0000;
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { detail::State().presenter = std::move(presenter); }
 
-std::vector<MessageBoxRecord> MessageBoxesShown() { return detail::State().boxesShown; }
-
 void RunModalLoop(const std::function<bool()>& answered) {
     OsMsg msg{};
     while (!answered()) {

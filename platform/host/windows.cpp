@@ -82,8 +82,6 @@ void SetScreenSize(int columns, int rows) {
     detail::State().rows = std::max(rows, 0);
     RequestRepaint();
 }
-int ScreenColumns() { return detail::State().columns; }
-int ScreenRows() { return detail::State().rows; }
 
 bool TakeRepaintRequest() { return std::exchange(detail::State().repaint, false); }
 void RequestRepaint() { detail::State().repaint = true; }

@@ -12,6 +12,7 @@ BACKEND=${1:?usage: $0 x11|wayland PROGRAM}
 PROGRAM=${2:?usage: $0 x11|wayland PROGRAM}
 APP=tollwick-gtk
 TITLE="Tollwick 0.7"
+# shellcheck disable=SC2034  # read by the tests that source this file
 NO_BATTERY_TITLE="Tollwick 0.7 — no battery found"
 session_start "$BACKEND"
 
@@ -19,6 +20,7 @@ POWER=$SESSION/power
 mkdir -p "$POWER"
 export TOLLWICK_POWER_SUPPLY_DIR=$POWER
 POWER_SUPPLY_TREE=$(dirname "${BASH_SOURCE[0]}")/../../scripts/power-supply-tree.sh
+# shellcheck disable=SC2034  # read by the tests that source this file
 FIRST_REPORT_ON_BATTERY_80=${REPORT_TEXT[on_battery]}
 
 # battery PERCENT [STATUS] [ADAPTER_ONLINE] [ATTRIBUTE=VALUE...]: one battery and an adapter.

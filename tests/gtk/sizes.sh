@@ -5,6 +5,7 @@
 . "$(dirname "$0")/app.sh"
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
 
 battery 80
 start main
@@ -15,7 +16,7 @@ window=$(x11_window "$TITLE") || exit 1
 percent=60
 for size in 176x220 1024x768; do
     xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}"
-    session_poll 10 eval '[ "$(geometry "$window")" = "$size" ]' || fail "the window took $(geometry "$window"), not $size"
+    session_poll 10 has_geometry "$window" "$size" || fail "the window took $(geometry "$window"), not $size"
     for key in "Refresh" "Right soft key"; do
         shown=$(atspi button "$APP" "$key") || fail "no soft key $key at $size"
         [[ "$shown" = *"visible=True sensitive=True" ]] || fail "soft key $key at $size: $shown"

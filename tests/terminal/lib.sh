@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the terminal tests: each test runs the built program in tmux (a real terminal) on a
 # private tmux server, with a power-supply tree and a runtime folder of its own, and reads the
 # screen with capture-pane. Every wait is a bounded poll for the expected screen.
@@ -143,6 +144,9 @@ expect_restored() {
 
 # The first reports (tests/report_cases.sh), as the terminal shows them: without the spaces that end
 # a line.
+# shellcheck source=tests/report_cases.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../report_cases.sh"
+# shellcheck disable=SC2001  # the end of each line of a text of many
 as_shown() { sed 's/ *$//' <<<"$1"; }
+# shellcheck disable=SC2034  # read by the tests that source this file
 FIRST_REPORT_ON_BATTERY_80=$(as_shown "${REPORT_TEXT[on_battery]}")

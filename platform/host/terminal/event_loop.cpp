@@ -55,7 +55,7 @@ void EventLoop::Wait(host::Millis deadline) {
     if (ready == 0 && untilTimer) {
         clock_.Reach(deadline);
     }
-    // Sources added while serving (none today) wait for the next round.
+    // Sources added while serving wait for the next round.
     const std::size_t served = sourceEnds_.size();
     for (std::size_t index = 0, begin = 0; index < served; begin = sourceEnds_[index++]) {
         sources_[index]->Serve(std::span<const pollfd>(fds_.data() + begin, sourceEnds_[index] - begin), now);
