@@ -136,6 +136,16 @@ std::vector<std::uint8_t> IconImage(const Image& image) {
     return out;
 }
 
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 // An .ico file: the directory, then each image.
 bool WriteIconFile(const std::string& path, const std::vector<Image>& images) {
     std::vector<std::vector<std::uint8_t>> bodies;
@@ -161,13 +171,7 @@ bool WriteIconFile(const std::string& path, const std::vector<Image>& images) {
     for (const auto& body : bodies) {
         out.insert(out.end(), body.begin(), body.end());
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFile(path, out);
 }
 
 // ---- PNG, as the desktop's icon themes take it ----
@@ -243,13 +247,7 @@ bool WritePngFile(const std::string& path, const Image& image, int size) {
     PutChunk(out, "IHDR", header);
     PutChunk(out, "IDAT", ZlibStored(raw));
     PutChunk(out, "IEND", {});
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFile(path, out);
 }
 
 }  // namespace
