@@ -3,9 +3,9 @@
 #include "platform/linux/command_line.h"
 
 int main(int argc, char** argv) {
-    const services::CommandLine commandLine = services::ParseCommandLine(argc, argv);
-    if (commandLine.action != services::CommandLineAction::Run) {
-        return services::AnswerCommandLine(commandLine);
+    int exitCode = 0;
+    if (!services::AnswerCommandLine(argc, argv, "tollwick", services::HelpText(), &exitCode)) {
+        return exitCode;
     }
     return terminal::RunInTerminal();
 }
