@@ -10,7 +10,7 @@
 namespace services {
 namespace {
 
-constexpr std::string_view HELP = R"(Usage: tollwick [--help | --version]
+constexpr std::string_view TERMINAL_HELP = R"(Usage: tollwick [--help | --version]
 
 Shows how long the battery is likely to last: the charge, how long Tollwick has
 been running, and estimates of the standby and talk time left, rewritten once a
@@ -28,7 +28,9 @@ Keys:
                  scroll the report
   Ctrl-Z         stop, with the terminal put back; fg brings Tollwick back
 
-Settings (environment):
+)";
+
+constexpr std::string_view SETTINGS_HELP = R"(Settings (environment):
   TOLLWICK_MINUTE_MS         how long a minute lasts, in milliseconds (1 to
                              3600000; default 60000)
   TOLLWICK_POWER_SUPPLY_DIR  the power-supply folder read for each report
@@ -38,7 +40,9 @@ Settings (environment):
                              $XDG_STATE_HOME or ~/.local/state)
   XDG_RUNTIME_DIR            the user's runtime folder
   XDG_STATE_HOME             the user's state folder
-  TERM                       the terminal's type
+)";
+
+constexpr std::string_view TERMINAL_HELP_END = R"(  TERM                       the terminal's type
 
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the
@@ -72,22 +76,36 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return parsed;
 }
 
-int AnswerCommandLine(const CommandLine& commandLine) {
-    if (commandLine.action == CommandLineAction::Refuse) {
-        std::fprintf(stderr, "tollwick: unknown argument '%s' (see 'tollwick --help')\n",
-                     Printable(commandLine.badArgument).c_str());
-        return EXIT_USAGE;
-    }
-    const std::string_view text = commandLine.action == CommandLineAction::ShowHelp ? HelpText() : VersionText();
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tollwick: write error: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+std::string VersionText(std::string_view program) { return std::string(program) + " " TOLLWICK_VERSION "\n"; }
+
+std::string HelpText() {
+    return std::string(TERMINAL_HELP) + std::string(SETTINGS_HELP) + std::string(TERMINAL_HELP_END);
 }
 
-std::string_view VersionText() { return "tollwick " TOLLWICK_VERSION "\n"; }
+std::string_view SettingsHelp() { return SETTINGS_HELP; }
 
-std::string_view HelpText() { return HELP; }
+bool AnswerCommandLine(int argc, const char* const* argv, std::string_view program, std::string_view help,
+                       int* exitCode) {
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    const std::string name(program);
+    std::string text;
+    switch (commandLine.action) {
+        case CommandLineAction::Run: return true;
+        case CommandLineAction::ShowHelp: text = help; break;
+        case CommandLineAction::ShowVersion: text = VersionText(program); break;
+        case CommandLineAction::Refuse:
+            std::fprintf(stderr, "%s: unknown argument '%s' (see '%s --help')\n", name.c_str(),
+                         Printable(commandLine.badArgument).c_str(), name.c_str());
+            *exitCode = EXIT_USAGE;
+            return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: write error: %s\n", name.c_str(), std::strerror(errno));
+        *exitCode = 1;
+        return false;
+    }
+    *exitCode = 0;
+    return false;
+}
 
 }  // namespace services

@@ -114,8 +114,9 @@ std::string SecondStartNote(const RunningCopy& copy) {
         case RunningCopy::State::Answered:
             return "Tollwick is already running" + where + "; it has been brought forward";
         case RunningCopy::State::Silent:
-            return "Tollwick is already running" + where +
-                   " but did not answer; if it is stopped, bring it back with fg in its terminal, or end it";
+            return "Tollwick is already running" + where + " but did not answer; if it is stopped, " +
+                   (copy.terminal.empty() ? "continue it (kill -CONT)" : "bring it back with fg in its terminal") +
+                   ", or end it";
         case RunningCopy::State::None: break;
     }
     return "";

@@ -546,9 +546,12 @@ TEST(RendezvousNote, SaysWhereTheRunningCopyIsAndWhatBecameOfIt) {
         {{State::Answered, 4321, ""}, "Tollwick is already running (process 4321); it has been brought forward"},
         {{State::Answered, 0, "/dev/\xff"},
          "Tollwick is already running in terminal /dev/\\xff; it has been brought forward"},
+        {{State::Silent, 4321, "/dev/pts/3"},
+         "Tollwick is already running in terminal /dev/pts/3 (process 4321) but did not answer; if it is stopped, "
+         "bring it back with fg in its terminal, or end it"},
         {{State::Silent, 4321, ""},
-         "Tollwick is already running (process 4321) but did not answer; if it is stopped, bring it back with fg "
-         "in its terminal, or end it"},
+         "Tollwick is already running (process 4321) but did not answer; if it is stopped, continue it (kill -CONT), "
+         "or end it"},
         {{State::None, 0, ""}, ""},
     };
     for (const Case& c : cases) {

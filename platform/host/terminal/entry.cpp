@@ -49,9 +49,9 @@ int RunProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const services::CommandLine commandLine = services::ParseCommandLine(argc, argv);
-    if (commandLine.action != services::CommandLineAction::Run) {
-        return services::AnswerCommandLine(commandLine);
+    int exitCode = 0;
+    if (!services::AnswerCommandLine(argc, argv, "tollwick", services::HelpText(), &exitCode)) {
+        return exitCode;
     }
     return RunProgram();
 }

@@ -71,7 +71,6 @@ private:
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};
-    OsWindow boxWakeTarget_ = nullptr;
 };
 
 }  // namespace terminal

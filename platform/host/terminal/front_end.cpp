@@ -3,16 +3,9 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 
 namespace terminal {
-namespace {
-
-// How long a second start waits for the running copy to listen, and then to answer.
-constexpr int ACTIVATE_TIMEOUT_MS = 1000;
-
-}  // namespace
 
 FrontEnd::FrontEnd() = default;
 FrontEnd::~FrontEnd() = default;
@@ -29,25 +22,21 @@ bool FrontEnd::Start(std::string* error) {
     if (!services::ReadSettings(&settings, error)) {
         return false;
     }
-    if (std::string problem = dir_.Open(settings.runtimeDir); !problem.empty()) {
-        *error = problem;
-        return false;
-    }
     // First of all, so that two starts at once cannot both go on to make a window.
-    if (claim_.Take(dir_, error) == services::InstanceClaim::Result::Failed) {
+    if (!oneCopy_.Start(settings.runtimeDir, error)) {
         return false;
     }
     screen_ = std::make_unique<Screen>();
-    rendezvous_ = std::make_unique<services::Rendezvous>(dir_, claim_);
+    services::Rendezvous& meeting = oneCopy_.Meeting();
     if (const char* terminal = ttyname(STDIN_FILENO); terminal != nullptr) {
-        rendezvous_->SetTerminal(terminal);
+        meeting.SetTerminal(terminal);
     }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
     if (!loop_->Open(error) || !screen_->Open(error)) {
         return false;
     }
-    loop_->AddSource(*rendezvous_);
+    loop_->AddSource(meeting);
     clock_->Start(host::MonotonicMillis());
     host::SetPowerSupplyDir(settings.powerSupplyDir);
     int columns = 0, rows = 0;
@@ -56,12 +45,12 @@ bool FrontEnd::Start(std::string* error) {
 
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
-    rendezvous_->onActivate = [this] { loop_->Activate(); };
-    rendezvous_->closing = [this] { return loop_->Closing(); };
-    rendezvous_->onClaimLost = [this] { StandDown(); };
+    meeting.onActivate = [this] { loop_->Activate(); };
+    meeting.closing = [this] { return loop_->Closing(); };
+    meeting.onClaimLost = [this] { StandDown(); };
     host::SetRemoteWindows({
-        [this](std::u16string_view className, std::u16string_view title) { return FindOtherCopy(className, title); },
-        [this](OsWindow window) { return ActivateOtherCopy(window); },
+        [this](std::u16string_view className, std::u16string_view title) { return oneCopy_.Find(className, title); },
+        [this](OsWindow window) { return oneCopy_.Activate(window); },
     });
     host::SetTopLevelObserver({
         [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view /*title*/) {
@@ -70,29 +59,6 @@ bool FrontEnd::Start(std::string* error) {
         [this](OsWindow window) { WindowDestroyed(window); },
     });
     return true;
-}
-
-// The holder of the claim is the running copy: it listens at once, before its window is made, and
-// finds no other. Any other start asks the holder to come forward here, when the window is looked
-// for, so that a start whose holder turns out to be closing can go on to be the running copy.
-OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_view title) {
-    if (!claim_.Held()) {
-        otherCopy_ = rendezvous_->AskRunningCopy(className, title, ACTIVATE_TIMEOUT_MS);
-        if (otherCopy_.state != services::RunningCopy::State::None) {
-            return reinterpret_cast<OsWindow>(&remoteWindowToken_);
-        }
-    }
-    // This copy holds the claim. A socket it cannot make now it keeps trying to make; meanwhile
-    // it runs unreachable, and a second start says it did not answer.
-    rendezvous_->Listen(className, title);
-    return nullptr;
-}
-
-bool FrontEnd::ActivateOtherCopy(OsWindow window) {
-    // The smartphone's convention may have set the lowest bit.
-    const auto bare = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
-    return bare == reinterpret_cast<std::uintptr_t>(&remoteWindowToken_) &&
-           otherCopy_.state == services::RunningCopy::State::Answered;
 }
 
 void FrontEnd::WindowCreated(OsWindow window) {
@@ -107,7 +73,7 @@ void FrontEnd::WindowCreated(OsWindow window) {
 }
 
 void FrontEnd::StandDown() {
-    lateNote_ = services::StoodDownNote(dir_);
+    lateNote_ = oneCopy_.StoodDownNote();
     if (OsWindow main = loop_->MainWindow(); main != nullptr) {
         OsPostMessage(main, WM_CLOSE, 0, 0);
     } else {
@@ -117,7 +83,7 @@ void FrontEnd::StandDown() {
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
     if (window == loop_->MainWindow()) {
-        rendezvous_->StopListening();
+        oneCopy_.MainWindowDestroyed();
         loop_->SetMainWindow(nullptr);
     }
 }
@@ -126,14 +92,14 @@ bool FrontEnd::Finish(std::string* error) {
     if (screen_ != nullptr) {
         screen_->Stop();
     }
-    if (rendezvous_ != nullptr) {
-        rendezvous_->StopListening();
-    }
+    oneCopy_.MainWindowDestroyed();
     *error = lateError_;
     return lateError_.empty();
 }
 
-std::string FrontEnd::Note() const { return lateNote_.empty() ? services::SecondStartNote(otherCopy_) : lateNote_; }
+std::string FrontEnd::Note() const {
+    return lateNote_.empty() ? services::SecondStartNote(oneCopy_.Found()) : lateNote_;
+}
 
 int RunInTerminal(const std::function<void()>& beforeRun) {
     FrontEnd frontEnd;

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/host/terminal/event_loop.h"
-#include "platform/linux/instance_claim.h"
-#include "platform/linux/rendezvous.h"
+#include "platform/linux/one_copy.h"
 #include "platform/linux/settings.h"
 
 namespace terminal {
@@ -31,22 +30,16 @@ public:
     std::string Note() const;
 
 private:
-    OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
-    bool ActivateOtherCopy(OsWindow window);
     void WindowCreated(OsWindow window);
     void WindowDestroyed(OsWindow window);
     void StandDown();
 
-    services::RuntimeDir dir_;
-    services::InstanceClaim claim_;
+    services::OneCopy oneCopy_;
     std::unique_ptr<Screen> screen_;
-    std::unique_ptr<services::Rendezvous> rendezvous_;
     std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
-    services::RunningCopy otherCopy_;
     std::string lateError_;
     std::string lateNote_;
-    alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
 };
 
 // The process entry's work: starts the front end, runs the application (after `beforeRun`, which
