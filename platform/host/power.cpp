@@ -31,6 +31,11 @@ bool LastPowerStatus(OsPowerStatus* status) {
     return state.hasLastPower;
 }
 
+bool NoBatteryNote() {
+    OsPowerStatus status{};
+    return LastPowerStatus(&status) && status.BatteryLifePercent == detail::BATTERY_UNKNOWN;
+}
+
 }  // namespace host
 
 int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request reads afresh*/) {

@@ -1,11 +1,13 @@
 #include "platform/linux/command_line.h"
 
+#include <cstdio>
+
 #include "resources/version.h"
 
 namespace services {
 namespace {
 
-constexpr std::string_view HELP = R"(Usage: tollwick [--help | --version]
+constexpr std::string_view TERMINAL_HELP = R"(Usage: tollwick [--help | --version]
 
 Shows how long the battery is likely to last: the charge, how long Tollwick has
 been running, and estimates of the standby and talk time left, rewritten once a
@@ -23,7 +25,9 @@ Keys:
                  scroll the report
   Ctrl-Z         stop, with the terminal put back; fg brings Tollwick back
 
-Settings (environment):
+)";
+
+constexpr std::string_view SETTINGS_HELP = R"(Settings (environment):
   TOLLWICK_MINUTE_MS         how long a minute lasts, in milliseconds (1 to
                              3600000; default 60000)
   TOLLWICK_POWER_SUPPLY_DIR  the power-supply folder read for each report
@@ -33,7 +37,9 @@ Settings (environment):
                              $XDG_STATE_HOME or ~/.local/state)
   XDG_RUNTIME_DIR            the user's runtime folder
   XDG_STATE_HOME             the user's state folder
-  TERM                       the terminal's type
+)";
+
+constexpr std::string_view TERMINAL_HELP_END = R"(  TERM                       the terminal's type
 
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the
@@ -61,8 +67,35 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return {CommandLineAction::Run, {}};
 }
 
-std::string_view VersionText() { return "tollwick " TOLLWICK_VERSION "\n"; }
+std::string VersionText(std::string_view program) { return std::string(program) + " " TOLLWICK_VERSION "\n"; }
 
-std::string_view HelpText() { return HELP; }
+std::string HelpText() {
+    return std::string(TERMINAL_HELP) + std::string(SETTINGS_HELP) + std::string(TERMINAL_HELP_END);
+}
+
+std::string_view SettingsHelp() { return SETTINGS_HELP; }
+
+bool AnswerCommandLine(int argc, const char* const* argv, std::string_view program, std::string_view help,
+                       int* exitCode) {
+    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case CommandLineAction::Run: return true;
+        case CommandLineAction::ShowHelp: std::fwrite(help.data(), 1, help.size(), stdout); break;
+        case CommandLineAction::ShowVersion: {
+            const std::string version = VersionText(program);
+            std::fwrite(version.data(), 1, version.size(), stdout);
+            break;
+        }
+        case CommandLineAction::Refuse:
+            std::fprintf(stderr, "%.*s: unknown argument '%.*s' (see '%.*s --help')\n",
+                         static_cast<int>(program.size()), program.data(),
+                         static_cast<int>(commandLine.badArgument.size()), commandLine.badArgument.data(),
+                         static_cast<int>(program.size()), program.data());
+            *exitCode = EXIT_USAGE;
+            return false;
+    }
+    *exitCode = 0;
+    return false;
+}
 
 }  // namespace services

@@ -3,6 +3,7 @@
 // taken over.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace services {
@@ -16,9 +17,19 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
-std::string_view VersionText();
-std::string_view HelpText();
+// "tollwick 0.7": the program's name and the version the build gives it.
+std::string VersionText(std::string_view program);
+// The terminal program's usage, keys and settings.
+std::string HelpText();
+// The settings both programs take, under their heading, for each program's help.
+std::string_view SettingsHelp();
+
+// What the command line asks of the program called `program`: true when it is to run. Otherwise it
+// has been answered here, and *exitCode is the program's exit code: --help prints `help` and
+// --version the version line on standard output (0); anything else is refused in one line on
+// standard error that names the argument (EXIT_USAGE).
+bool AnswerCommandLine(int argc, const char* const* argv, std::string_view program, std::string_view help,
+                       int* exitCode);
 
 // Exit code of a refused command line, as for any command used wrongly.
 inline constexpr int EXIT_USAGE = 2;

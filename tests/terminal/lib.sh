@@ -142,16 +142,11 @@ expect_restored() {
     [ "$(pane_value "$1" '#{mouse_any_flag}')" = 0 ] || fail "window $1 was left reporting the mouse"
 }
 
-# The report a first reading gives, on battery at 80 percent and on charge at 50 percent.
-REPORT_TAIL=' this is an estimate on how
- long your battery will last
- in your smartphone
- Tollwick 0.7, made with care by its developers'
+# The first reports (tests/report_cases.sh), as the terminal shows them: without the spaces that end
+# a line.
+# shellcheck source=tests/report_cases.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../report_cases.sh"
+# shellcheck disable=SC2001  # the spaces that end each line, which ${//} cannot anchor
+as_shown() { sed 's/ *$//' <<<"$1"; }
 # shellcheck disable=SC2034  # read by the tests that source this file
-FIRST_REPORT_ON_BATTERY_80=" battery level : 80%
- start level : 3%
- time running: 0h:0m
- time left: 31h:40m
- talk time left: 2h:18m
-
-$REPORT_TAIL"
+FIRST_REPORT_ON_BATTERY_80=$(as_shown "${REPORT_TEXT[on_battery]}")

@@ -35,6 +35,6 @@ TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     }
 }
 
-TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(services::VersionText(), "tollwick 0.7\n"); }
+TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(services::VersionText("tollwick"), "tollwick 0.7\n"); }
 
 }  // namespace

@@ -67,7 +67,6 @@ private:
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};
-    OsWindow boxWakeTarget_ = nullptr;
 };
 
 }  // namespace terminal

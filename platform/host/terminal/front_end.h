@@ -1,5 +1,5 @@
 // The host window system in a Linux terminal: checks what must hold before anything shows (a
-// terminal, the settings, the runtime folder), claims the user's instance, then hooks the
+// terminal, the settings, the runtime folder), claims the user's one copy, then hooks the
 // terminal, the clock, the rendezvous and the message box into the window system.
 #pragma once
 
@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/host/terminal/event_loop.h"
-#include "platform/linux/instance_claim.h"
-#include "platform/linux/rendezvous.h"
+#include "platform/linux/one_copy.h"
 #include "platform/linux/settings.h"
 
 namespace terminal {
@@ -30,21 +29,14 @@ public:
     std::string SecondStartNote() const;
 
 private:
-    OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
-    bool ActivateOtherCopy(OsWindow window);
     void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
     void WindowDestroyed(OsWindow window);
 
-    enum class OtherCopy { None, Answered, Silent };
-
+    services::OneCopy oneCopy_;  // first: the loop waits on its rendezvous
     std::unique_ptr<Screen> screen_;
-    std::unique_ptr<services::Rendezvous> rendezvous_;
     std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
-    services::InstanceClaim claim_;
-    OtherCopy otherCopy_ = OtherCopy::None;
     std::string lateError_;
-    alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
 };
 
 // The process entry's work: starts the front end, runs the application (after `beforeRun`, which

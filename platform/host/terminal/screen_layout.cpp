@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/host/host.h"
 #include "platform/host/utf16.h"
 
 namespace terminal {
@@ -67,11 +68,11 @@ void ComposeTitle(Grid& grid, const ScreenModel& model) {
         rightEnd = start - 2;
         return true;
     };
-    if (!model.noBattery || CellCount(NO_BATTERY_NOTE) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
+    if (!model.noBattery || CellCount(host::NO_BATTERY_NOTE) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
         putAtRight(QUIT_HINT);
     }
     if (model.noBattery) {
-        putAtRight(NO_BATTERY_NOTE);
+        putAtRight(host::NO_BATTERY_NOTE);
     }
 }
 

@@ -86,7 +86,6 @@ struct Grid {
     void Fill(int row, int column, int count, char32_t ch, Style style);
 };
 
-inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
 // At the right of the title line, so that the way out is always in sight.
 inline constexpr char16_t QUIT_HINT[] = u"Ctrl-C quits";
 

@@ -8,8 +8,6 @@
 namespace terminal {
 namespace {
 
-constexpr std::uint8_t PERCENT_UNKNOWN = 255;
-
 void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view) {
     view->present = true;
     view->left = main.rect.left + edit.rect.left;
@@ -84,11 +82,6 @@ ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
 OsWindow ReportView(OsWindow mainWindow) {
     host::WindowInfo view{};
     return FindReportView(mainWindow, &view) ? view.handle : nullptr;
-}
-
-bool NoBatteryNote() {
-    OsPowerStatus status{};
-    return host::LastPowerStatus(&status) && status.BatteryLifePercent == PERCENT_UNKNOWN;
 }
 
 }  // namespace terminal

@@ -25,8 +25,4 @@ private:
 // The main window's report view (its visible "edit" child), or nullptr.
 OsWindow ReportView(OsWindow mainWindow);
 
-// Whether the last power reading (of the last report attempt) found no battery to read: its
-// charge unknown (255). Reads nothing itself; false before any reading.
-bool NoBatteryNote();
-
 }  // namespace terminal
