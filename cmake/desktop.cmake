@@ -7,10 +7,10 @@ set(TOLLWICK_DESKTOP_BUILD_DIR ${PROJECT_BINARY_DIR}/desktop)
 # The screenshots that scripts/screenshots.sh makes in docs/, each with its caption. The metainfo
 # lists those that are there, at the address where the project's web site serves the tree's docs/.
 set(screenshots
-    "window-phone-light.png|The report at a phone's size"
-    "window-phone-dark.png|The report at a phone's size, in the dark style"
-    "window-desktop-light.png|The report in a desktop window"
-    "window-desktop-dark.png|The report in a desktop window, in the dark style")
+    "tollwick-gtk-light-phone.png|The report at a phone's size"
+    "tollwick-gtk-dark-phone.png|The report at a phone's size, in the dark style"
+    "tollwick-gtk-light-desktop.png|The report in a desktop window"
+    "tollwick-gtk-dark-desktop.png|The report in a desktop window, in the dark style")
 set(listed "")
 foreach(screenshot IN LISTS screenshots)
     string(REPLACE "|" ";" screenshot "${screenshot}")

@@ -19,7 +19,8 @@ tollwick_debian_package(tollwick
     MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/tollwick.1.in
     DOCS ${PROJECT_SOURCE_DIR}/README.md)
 
-# The window program, where GTK 4 is built, installed as a desktop program.
+# The window program, where GTK 4 is built: a package of its own, so that the terminal program's
+# depends on no GTK, installed as a desktop program (cmake/desktop.cmake).
 if(TARGET tollwick-gtk)
     install(TARGETS tollwick-gtk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tollwick-gtk)
     include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)

@@ -96,6 +96,10 @@ inline constexpr std::uint32_t WM_CHAR = 0x0102;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_TIMER = 0x0113;
 
+// The kind of size change WM_SIZE carries in wParam; lParam holds the new client area's width in
+// its low word and its height in the high word.
+inline constexpr OsWParam SIZE_RESTORED = 0;
+
 // Activation states carried by WM_ACTIVATE.
 inline constexpr std::uint32_t WA_INACTIVE = 0;
 inline constexpr std::uint32_t WA_ACTIVE = 1;
@@ -153,6 +157,9 @@ inline constexpr std::uint16_t HighWord(OsWParam value) { return static_cast<std
 inline constexpr OsWParam MakeWParam(std::uint16_t low, std::uint16_t high) {
     return static_cast<OsWParam>(low) | (static_cast<OsWParam>(high) << 16);
 }
+inline constexpr OsLParam MakeLParam(std::uint16_t low, std::uint16_t high) {
+    return static_cast<OsLParam>(static_cast<std::uint32_t>(MakeWParam(low, high)));
+}
 
 // ---- Power status (power.cpp) ----
 // Extended, with a refresh of the values when refresh is non-zero.
@@ -177,6 +184,9 @@ int OsShowWindow(OsWindow window, int showState);
 int OsUpdateWindow(OsWindow window);
 int OsDestroyWindow(OsWindow window);
 int OsGetClientRect(OsWindow window, OsRect* rect);
+// Places the window at (x, y) in its parent's client area (on the screen for a top-level window)
+// with that size; a window whose size changes gets WM_SIZE. Repainted when `repaint` is non-zero.
+int OsMoveWindow(OsWindow window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int repaint);
 
 // ---- Finding a window and bringing it forward (find_window.cpp) ----
 OsWindow OsFindWindow(const char16_t* className, const char16_t* title);

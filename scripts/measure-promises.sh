@@ -6,11 +6,8 @@
 # Usage: scripts/measure-promises.sh [build folder or tollwick program]   (default build/host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:-build/host}
-program=$target
-[ ! -d "$target" ] || program=$target/tollwick
-tollwick=$(realpath "$program")
-[ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
+. scripts/measured-program.sh
+measured_program "${1:-}"
 for tool in tmux flock strace; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/host/edit_buffer.h"
+#include "platform/host/edit_messages.h"
 #include "platform/host/host.h"
 #include "platform/host/window_system.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host/edit_messages.h"
+#include "platform/host/edit_metrics.h"
 #include "platform/platform.h"
 
 // Scrolling the control, with the platform's names and values; the terminal and the tests send

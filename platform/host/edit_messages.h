@@ -14,7 +14,7 @@
 namespace host {
 
 // EM_LIMITTEXT's count (32 bits, as the platform reads it): 0, or anything above EDIT_TEXT_LIMIT,
-// means EDIT_TEXT_LIMIT.
+// means EDIT_TEXT_LIMIT, which is also the most a text set whole keeps.
 std::size_t TextLimit(OsWParam requested);
 // How many units may replace a selection of `selected` units in a text of `length` without passing
 // `limit`. A text set whole, or kept when the limit was lowered, may already be longer.

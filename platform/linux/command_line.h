@@ -17,7 +17,7 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// "tollwick 0.7": the program's name and the version the build gives it.
+// The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
 std::string VersionText(std::string_view program);
 // The terminal program's usage, keys and settings.
 std::string HelpText();

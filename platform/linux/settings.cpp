@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/linux/minute_clock.h"
+#include "platform/linux/runtime_dir.h"
 
 namespace services {
 namespace {
@@ -26,6 +27,18 @@ bool ReadSettings(Settings* settings, std::string* error) {
     const char* powerSupplyDir = Variable("TOLLWICK_POWER_SUPPLY_DIR");
     settings->powerSupplyDir = powerSupplyDir != nullptr ? powerSupplyDir : "";
     settings->runtimeDir = ChooseRuntimeDir();
+    return true;
+}
+
+bool ReadSettingsToStart(Settings* settings, std::string* error) {
+    if (!ReadSettings(settings, error)) {
+        return false;
+    }
+    const RuntimeDirChoice& runtime = settings->runtimeDir;
+    if (std::string problem = PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
+        *error = problem;
+        return false;
+    }
     return true;
 }
 

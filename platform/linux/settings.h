@@ -21,6 +21,9 @@ struct Settings {
 
 // Every setting, or false with one line saying which is wrong and why.
 bool ReadSettings(Settings* settings, std::string* error);
+// What a program checks before anything shows: every setting, and the runtime folder made ready
+// (PrepareRuntimeDir). False with one line saying what is wrong.
+bool ReadSettingsToStart(Settings* settings, std::string* error);
 
 // TOLLWICK_MINUTE_MS: unset or empty is a real minute; otherwise whole milliseconds from 1 to
 // LONGEST_MINUTE_MS. False, with the reason, for anything else.

@@ -22,3 +22,8 @@ int OsGetClientRect(OsWindow window, OsRect* rect) {
     *rect = {client.left, client.top, client.right, client.bottom};
     return 1;
 }
+
+int OsMoveWindow(OsWindow window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 int repaint) {
+    return MoveWindow(ToHwnd(window), x, y, width, height, repaint);
+}

@@ -12,7 +12,9 @@ was seen on standard error) when it did not.
     atspi_driver.py append APP TEXT                 puts TEXT at the end of the text view, as an
                                                     assistive tool edits it
     atspi_driver.py wait-focused APP SECONDS        the text view has the keyboard focus
-    atspi_driver.py wait-end-shown APP SECONDS      the text view shows its last character whole
+    atspi_driver.py wait-shown APP SECONDS first|last
+                                                    the text view shows its first or last
+                                                    character whole
     atspi_driver.py button APP NAME                 prints the button's description and whether
                                                     it is visible and sensitive
     atspi_driver.py windows APP                     prints how many windows the APPs show
@@ -182,20 +184,21 @@ def main(argv):
         if poll(float(args[0]), lambda: True if text_view(app).getState().contains(pyatspi.STATE_FOCUSED) else None):
             return 0
         return fail(f"the text view of {app} does not have the focus")
-    if command == "wait-end-shown":
+    if command == "wait-shown":
         seen = []
 
         def probe():
             view = text_view(app)
             text = view.queryText()
-            end = text.getCharacterExtents(text.characterCount - 1, pyatspi.WINDOW_COORDS)
+            offset = 0 if args[1] == "first" else text.characterCount - 1
+            where = text.getCharacterExtents(offset, pyatspi.WINDOW_COORDS)
             shown = view.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-            seen[:] = [end, shown]
-            return True if shown.y <= end[1] and end[1] + end[3] <= shown.y + shown.height else None
+            seen[:] = [where, shown]
+            return True if shown.y <= where[1] and where[1] + where[3] <= shown.y + shown.height else None
 
         if poll(float(args[0]), probe):
             return 0
-        return fail(f"the last character of {app}'s text view is at {seen[0]}, outside the view at {seen[1]}")
+        return fail(f"the {args[1]} character of {app}'s text view is at {seen[0]}, outside the view at {seen[1]}")
     if command == "button":
         target = poll(5, lambda: button(app, args[0]))
         if target is None:

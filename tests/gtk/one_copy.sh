@@ -43,6 +43,7 @@ exited() {
     done
     echo "$count"
 }
+all_but_one_exited() { [ "$(exited "$@")" -ge $(($# - 1)) ]; }
 for ((trial = 1; trial <= TRIALS; trial++)); do
     session_spawn "barrier$trial" flock -x "$SESSION/barrier" sleep 600
     session_poll 5 bash -c "! flock -n -s '$SESSION/barrier' true" || fail "the barrier cannot be held"
@@ -53,8 +54,7 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
     done
     session_poll 10 bash -c "[ \$(pgrep -f -c -- '-s $SESSION/barrier') -ge $STARTS ]" || fail "trial $trial: not every start waits"
     kill -- "-${SESSION_PIDS[-$((STARTS + 1))]}"  # the barrier's holder: all are released at once
-    # shellcheck disable=SC2016  # eval expands it at each poll
-    session_poll 60 eval '[ "$(exited "${names[@]}")" -ge $((STARTS - 1)) ]' ||
+    session_poll 60 all_but_one_exited "${names[@]}" ||
         fail "trial $trial: $(exited "${names[@]}") of $STARTS starts ended"
     atspi wait-windows "$APP" 10 1 || fail "trial $trial: not one window"
     survivor=

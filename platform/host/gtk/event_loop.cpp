@@ -79,6 +79,23 @@ private:
     std::vector<gpointer> tags_;
 };
 
+namespace {
+
+// A timeout that sets *flag once `ms` real milliseconds have passed; 0 (no timeout) for a wait
+// without end.
+guint SetFlagAfter(std::int64_t ms, bool* flag) {
+    if (ms < 0) {
+        return 0;
+    }
+    const auto set = [](gpointer data) {
+        *static_cast<bool*>(data) = true;
+        return G_SOURCE_REMOVE;
+    };
+    return g_timeout_add(static_cast<guint>(std::min<std::int64_t>(ms, UINT_MAX)), set, flag);
+}
+
+}  // namespace
+
 EventLoop::EventLoop(services::MinuteClock& clock, Windows& windows) : clock_(clock), windows_(windows) {}
 
 EventLoop::~EventLoop() {
@@ -104,16 +121,8 @@ void EventLoop::Wait(host::Millis deadline) {
         noteShown_ = host::NoBatteryNote();
         windows_.Update();
     }
-    const std::int64_t timeout = clock_.RealWaitUntil(deadline);
     bool due = false;
-    const guint timer = timeout < 0 ? 0
-                                    : g_timeout_add(
-                                          static_cast<guint>(std::min<std::int64_t>(timeout, UINT_MAX)),
-                                          [](gpointer flag) {
-                                              *static_cast<bool*>(flag) = true;
-                                              return G_SOURCE_REMOVE;
-                                          },
-                                          &due);
+    const guint timer = SetFlagAfter(clock_.RealWaitUntil(deadline), &due);
     delivered_ = false;
     while (!delivered_ && !due) {
         g_main_context_iteration(nullptr, TRUE);

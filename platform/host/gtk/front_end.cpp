@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "platform/host/gtk/text_view.h"
-#include "platform/linux/runtime_dir.h"
 
 namespace gtkui {
 namespace {
@@ -111,12 +110,7 @@ FrontEnd::~FrontEnd() = default;
 
 bool FrontEnd::Start(std::string* error) {
     services::Settings settings;
-    if (!services::ReadSettings(&settings, error)) {
-        return false;
-    }
-    const services::RuntimeDirChoice& runtime = settings.runtimeDir;
-    if (std::string problem = services::PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
-        *error = problem;
+    if (!services::ReadSettingsToStart(&settings, error)) {
         return false;
     }
     g_set_prgname(PROGRAM);

@@ -26,11 +26,15 @@ struct TextView {
     GtkTextBuffer* buffer;
     GtkWidget* root;  // the GtkWindow the view is in; nullptr once it is gone
     std::size_t limit = host::EDIT_TEXT_LIMIT;
-    int ownChanges = 0;  // above 0 while a message changes the text: that is no typing
+    int ownChanges = 0;      // above 0 while a message changes the text: that is no typing
+    guint scrollSource = 0;  // the caret to be brought into view, once GTK is idle
 
     // The window is going: nothing of GTK's calls back into it from here on.
     ~TextView() {
         g_signal_handlers_disconnect_by_data(buffer, this);
+        if (scrollSource != 0) {
+            g_source_remove(scrollSource);
+        }
         if (root != nullptr) {
             g_signal_handlers_disconnect_by_data(root, this);
             g_object_remove_weak_pointer(G_OBJECT(root), reinterpret_cast<gpointer*>(&root));
@@ -92,9 +96,21 @@ SelectionUnits Selected(GtkTextBuffer* buffer) {
     return {std::min(caretUnits, boundUnits), std::max(caretUnits, boundUnits), caretUnits};
 }
 
-// The view follows the caret, as the control does after its text or selection changed.
-void ShowCaret(TextView& view) {
+gboolean ScrollToCaret(gpointer data) {
+    auto& view = *static_cast<TextView*>(data);
+    view.scrollSource = 0;
     gtk_text_view_scroll_mark_onscreen(view.view, gtk_text_buffer_get_insert(view.buffer));
+    return G_SOURCE_REMOVE;
+}
+
+// The view follows the caret, as the control does after its text or selection changed: once the
+// message's work is done and GTK has laid the text out. Scrolled while a report is being written,
+// GTK places the caret by the old layout's guess, and a report that fits the view showed only its
+// last line.
+void ShowCaret(TextView& view) {
+    if (view.scrollSource == 0) {
+        view.scrollSource = g_idle_add(ScrollToCaret, &view);
+    }
 }
 
 // The whole text: the caret at its start, nothing to undo (the real control forgets its undo),

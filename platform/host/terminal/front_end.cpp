@@ -18,16 +18,11 @@ bool FrontEnd::Start(std::string* error) {
     }
     std::setlocale(LC_ALL, "");
     services::Settings settings;
-    if (!services::ReadSettings(&settings, error)) {
-        return false;
-    }
-    const services::RuntimeDirChoice& runtime = settings.runtimeDir;
-    if (std::string problem = services::PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
-        *error = problem;
+    if (!services::ReadSettingsToStart(&settings, error)) {
         return false;
     }
     // First of all, so that two starts at once cannot both go on to make a window.
-    if (!oneCopy_.Start(runtime.dir, error)) {
+    if (!oneCopy_.Start(settings.runtimeDir.dir, error)) {
         return false;
     }
     screen_ = std::make_unique<Screen>();
