@@ -1,10 +1,11 @@
-"""Times a GTK program's start from outside, through the accessibility tree: from starting it to its
-text view holding TEXT, as a screen reader would first read it, polled every POLL_MS. Prints the
-milliseconds of each start, then what one look at the tree costs on its own (the harness's share
-of each figure: a start is seen at most one look and one poll late). Each start's program is ended
-with SIGTERM before the next. Run with the system's Python (/usr/bin/python3), which has pyatspi.
+"""Times one start of a GTK program from outside, through the accessibility tree: from starting it
+to its text view holding TEXT, as a screen reader would first read it, polled every POLL_MS.
+Prints the milliseconds of the start and what one look at the tree then costs on its own (the
+harness's share: a start is seen at most one look and one poll late). The program is ended with
+SIGTERM, and gone from the tree, before this ends. Run with the system's Python
+(/usr/bin/python3), which has pyatspi.
 
-    window_start.py APP TEXT STARTS PROGRAM [ARGUMENT...]
+    window_start.py APP TEXT PROGRAM [ARGUMENT...]
 """
 
 import os
@@ -48,10 +49,8 @@ def one_start(app, text, command):
 
 
 def main():
-    app, text, starts = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    results = [one_start(app, text, sys.argv[4:]) for _ in range(starts)]
-    print(" ".join(f"{elapsed:.1f}" for elapsed, _ in results))
-    print(" ".join(f"{look:.2f}" for _, look in results))
+    elapsed, look = one_start(sys.argv[1], sys.argv[2], sys.argv[3:])
+    print(f"{elapsed:.1f} {look:.2f}")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,8 @@
 # (bench/gtk_minimal_window.cpp: a text view and a button), both in one run, in one desktop session
 # of their own (tests/gtk/session.sh: Xvfb, or a headless Weston, with a session bus and the
 # accessibility bus) and with the same renderer, measured from outside:
-#   - start to the first report on screen (the minimal window: to its first text), through the
-#     accessibility tree (bench/window_start.py), the median of STARTS starts each;
+#   - start to the first report on screen, whole (the minimal window: to its first text), through
+#     the accessibility tree (bench/window_start.py), the median of STARTS starts each, in turns;
 #   - idle at the real pace, both at once over WINDOW seconds: wake-ups (voluntary context switches
 #     of every thread, and of the main thread, from /proc/PID/task/*/status), CPU time (the first
 #     field of each thread's schedstat), resident memory (VmRSS, and Pss from smaps_rollup) and
@@ -61,9 +61,12 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
         scripts/power-supply-tree.sh "$TOLLWICK_POWER_SUPPLY_DIR" 80 >/dev/null
         probe=(/usr/bin/python3 bench/window_start.py)
 
-        # Start-up, the two programs in turn.
-        "${probe[@]}" tollwick-gtk 'battery level' "$starts" "$tollwick" >"$SESSION/start.tollwick"
-        "${probe[@]}" "$(basename "$minimal")" ready "$starts" "$minimal" >"$SESSION/start.minimal"
+        # Start-up, the two programs in turn, so that whatever else the machine does falls on both.
+        local round
+        for ((round = 0; round < starts; round++)); do
+            "${probe[@]}" "$(basename "$minimal")" ready "$minimal" >>"$SESSION/start.minimal"
+            "${probe[@]}" tollwick-gtk 'made with care' "$tollwick" >>"$SESSION/start.tollwick"
+        done
 
         # Idle at the real pace, all at once: the window program, the minimal window idle and
         # rewriting its view once a minute as a report is written, and an idle sleep.
@@ -72,7 +75,7 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
         session_run minimal "$minimal"
         session_run rewriting "$minimal" --report-every 60000
         session_run floor sleep 100000
-        atspi wait-contains tollwick-gtk 30 'battery level' >/dev/null || session_fail "no first report"
+        atspi wait-contains tollwick-gtk 30 'made with care' >/dev/null || session_fail "no first report"
         atspi wait-windows "$(basename "$minimal")" 30 2 >/dev/null || session_fail "no minimal windows"
         sleep 15  # past the start's own work and the caret's blinking, which GTK stops after 10 s without input
         for name in "${names[@]}"; do pids+=("$(session_pid "$name")"); done
@@ -100,9 +103,10 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
                 "$SESSION/strace.$name" >"$SESSION/calls.$name"
         done
 
-        look=$(tail -1 "$SESSION/start.tollwick" | median)
-        t_start=$(head -1 "$SESSION/start.tollwick" | median)
-        m_start=$(head -1 "$SESSION/start.minimal" | median)
+        column() { awk -v n="$1" '{ printf "%s ", $n }' "$2"; }
+        look=$(column 2 "$SESSION/start.tollwick" | median)
+        t_start=$(column 1 "$SESSION/start.tollwick" | median)
+        m_start=$(column 1 "$SESSION/start.minimal" | median)
         cell() { # FIELD NAME [UNIT]: one figure of one program
             local values
             read -r -a values <"$SESSION/$2"
@@ -134,7 +138,7 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
         echo "| proportional share of memory, Pss$(cells 4 " MB")"
         echo "| threads$(cells 5)"
         echo "| start to first report on screen (median) | $t_start ms | $m_start ms (first text) | | one look at the tree: $look ms |"
-        echo "| each start | $(head -1 "$SESSION/start.tollwick") | $(head -1 "$SESSION/start.minimal") | | |"
+        echo "| each start | $(column 1 "$SESSION/start.tollwick")| $(column 1 "$SESSION/start.minimal")| | |"
         echo
         echo "tollwick-gtk / minimal window: VmRSS $(ratio "$(cell 3 idle.tollwick)" "$(cell 3 idle.minimal)"), Pss $(ratio "$(cell 4 idle.tollwick)" "$(cell 4 idle.minimal)"), start $(ratio "$t_start" "$m_start")"
         echo
