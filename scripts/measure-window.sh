@@ -34,15 +34,21 @@ for program in "$tollwick" "$minimal"; do
     [ -x "$program" ] || { echo "build $program first (cmake --build --preset host)" >&2; exit 1; }
 done
 
-# counters PID: "wake-ups of every thread, of the main thread, CPU nanoseconds of every thread".
+# counters PID FILE: each thread's wake-ups (voluntary context switches) and CPU nanoseconds, one
+# line a thread, into FILE. A thread that ends between two samples takes its counts with it.
 counters() {
-    local all=0 cpu=0 task switches ns
+    local task
     for task in /proc/"$1"/task/*; do
-        switches=$(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "$task/status" 2>/dev/null) || continue
-        ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
-        all=$((all + ${switches:-0})) cpu=$((cpu + ${ns:-0}))
-    done
-    echo "$all $(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "/proc/$1/status") $cpu"
+        echo "${task##*/} $(awk '$1 == "voluntary_ctxt_switches:" { print $2 }' "$task/status" 2>/dev/null) \
+$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"
+    done >"$2"
+}
+# spent PID BEFORE AFTER: "wake-ups of every thread, of the main thread, CPU nanoseconds" between two
+# samples, over the threads there at the second (those born since counted from nothing).
+spent() {
+    awk -v main="$1" 'NR == FNR { w[$1] = $2; c[$1] = $3; next }
+        NF == 3 { all += $2 - w[$1]; cpu += $3 - c[$1]; if ($1 == main) first = $2 - w[$1] }
+        END { print all + 0, first + 0, cpu + 0 }' "$2" "$3"
 }
 memory() {  # PID: "VmRSS kB, Pss kB, threads"
     echo "$(awk '$1 == "VmRSS:" { r = $2 } $1 == "Threads:" { t = $2 } END { print r, t }' "/proc/$1/status") \
@@ -70,7 +76,7 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
 
         # Idle at the real pace, all at once: the window program, the minimal window idle and
         # rewriting its view once a minute as a report is written, and an idle sleep.
-        local names=(tollwick minimal rewriting floor) name pids=() before=() after=() index row
+        local names=(tollwick minimal rewriting floor) name pids=() index row all first cpu
         session_run tollwick "$tollwick"
         session_run minimal "$minimal"
         session_run rewriting "$minimal" --report-every 60000
@@ -79,16 +85,17 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
         atspi wait-windows "$(basename "$minimal")" 30 2 >/dev/null || session_fail "no minimal windows"
         sleep 15  # past the start's own work and the caret's blinking, which GTK stops after 10 s without input
         for name in "${names[@]}"; do pids+=("$(session_pid "$name")"); done
-        for pid in "${pids[@]}"; do before+=("$(counters "$pid")"); done
+        for index in "${!names[@]}"; do counters "${pids[index]}" "$SESSION/before.${names[index]}"; done
         sleep "$window"
-        for pid in "${pids[@]}"; do after+=("$(counters "$pid")"); done
+        for index in "${!names[@]}"; do counters "${pids[index]}" "$SESSION/after.${names[index]}"; done
         for index in "${!names[@]}"; do
-            read -r b_all b_main b_cpu <<<"${before[index]}"
-            read -r a_all a_main a_cpu <<<"${after[index]}"
+            name=${names[index]}
+            read -r all first cpu <<<"$(spent "${pids[index]}" "$SESSION/before.$name" "$SESSION/after.$name")"
             read -r rss threads pss <<<"$(memory "${pids[index]}")"
-            row="$(per_minute $((a_all - b_all)) "$window") $(per_minute $((a_main - b_main)) "$window")"
-            row="$row $(awk -v ns=$((a_cpu - b_cpu)) -v s="$window" 'BEGIN { printf "%.2f", ns / 1e6 * 60 / s }')"
-            echo "$row $((rss / 1024)) $((pss / 1024)) $threads" >"$SESSION/idle.${names[index]}"
+            row="$(per_minute "$all" "$window") $(per_minute "$first" "$window")"
+            row="$row $(awk -v ns="$cpu" -v s="$window" 'BEGIN { printf "%.2f", ns / 1e6 * 60 / s }')"
+            echo "$row $(awk -v kb="$rss" 'BEGIN { printf "%.1f", kb / 1024 }') \
+$(awk -v kb="$pss" 'BEGIN { printf "%.1f", kb / 1024 }') $threads" >"$SESSION/idle.$name"
         done
 
         # System calls in a minute of idling, under strace.
