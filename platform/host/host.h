@@ -165,10 +165,12 @@ void SetPowerSupplyDir(std::string dir);
 std::string PowerSupplyDir();
 // The status that the last OsGetSystemPowerStatusEx gave, without reading again; false before any.
 bool LastPowerStatus(OsPowerStatus* status);
-// Whether the last reading (of the last report attempt) found no battery to read, its charge
-// unknown (255): then the front ends show NO_BATTERY_NOTE by the title. Reads nothing itself;
-// false before any reading.
-bool NoBatteryNote();
+// The note the front ends show by the title on the last power reading (of the last report
+// attempt), when it told no charge (255): NO_BATTERY_NOTE when it found no system battery (its
+// flag 128), else CHARGE_UNKNOWN_NOTE, for a battery whose charge cannot be read or a reading that
+// failed. Empty when it told a charge, or before any reading; reads nothing itself.
 inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
+inline constexpr char16_t CHARGE_UNKNOWN_NOTE[] = u"battery charge unknown";
+std::u16string_view LastPowerNote();
 
 }  // namespace host

@@ -31,9 +31,12 @@ bool LastPowerStatus(OsPowerStatus* status) {
     return state.hasLastPower;
 }
 
-bool NoBatteryNote() {
+std::u16string_view LastPowerNote() {
     OsPowerStatus status{};
-    return LastPowerStatus(&status) && status.BatteryLifePercent == detail::BATTERY_UNKNOWN;
+    if (!LastPowerStatus(&status) || status.BatteryLifePercent != detail::BATTERY_UNKNOWN) {
+        return {};
+    }
+    return status.BatteryFlag == detail::BATTERY_FLAG_NO_BATTERY ? NO_BATTERY_NOTE : CHARGE_UNKNOWN_NOTE;
 }
 
 }  // namespace host

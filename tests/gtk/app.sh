@@ -14,6 +14,8 @@ APP=tollwick-gtk
 TITLE="Tollwick 0.7"
 # shellcheck disable=SC2034  # read by the tests that source this file
 NO_BATTERY_TITLE="Tollwick 0.7 — no battery found"
+# shellcheck disable=SC2034  # read by the tests that source this file
+CHARGE_UNKNOWN_TITLE="Tollwick 0.7 — battery charge unknown"
 session_start "$BACKEND"
 
 POWER=$SESSION/power

@@ -2,7 +2,7 @@
 # What the window program does with what it cannot use. No display, a display that never answers,
 # a refused setting or runtime folder: one line on standard error and exit code 1. No session bus:
 # one line saying what it fell back to, and one copy kept all the same. A power-supply tree that
-# says nothing of a battery: the window with the title's note and no report, closed with 0.
+# tells no charge: the window with the title's note and no report, closed with 0.
 # Usage: bad_input.sh x11 PROGRAM
 . "$(dirname "$0")/app.sh"
 
@@ -53,7 +53,7 @@ atspi wait-windows "$APP" 5 1 || fail "not one window without a bus"
 close_window "$APP" "$TITLE"
 expect_exit no_bus 0
 
-# Power-supply trees with no battery to read, each at a start of its own.
+# Power-supply trees with no charge to read, each at a start of its own, and the note each gives.
 bad_tree() {  # NAME: makes $SESSION/NAME the tree
     local tree=$SESSION/$1
     case $1 in
@@ -64,13 +64,15 @@ bad_tree() {  # NAME: makes $SESSION/NAME the tree
         capacity_a_folder) "$POWER_SUPPLY_TREE" "$tree" - && mkdir "$tree/BAT0/capacity" ;;
     esac
 }
-for tree in missing a_file no_battery garbled capacity_a_folder; do
+for case in missing:"$NO_BATTERY_TITLE" a_file:"$NO_BATTERY_TITLE" no_battery:"$NO_BATTERY_TITLE" \
+    garbled:"$CHARGE_UNKNOWN_TITLE" capacity_a_folder:"$CHARGE_UNKNOWN_TITLE"; do
+    tree=${case%%:*} title=${case#*:}
     bad_tree "$tree"
     start "$tree" "TOLLWICK_POWER_SUPPLY_DIR=$SESSION/$tree"
-    expect_window "$NO_BATTERY_TITLE"
+    expect_window "$title"
     atspi press "$APP" Refresh
     expect_report ""
-    close_window "$APP" "$NO_BATTERY_TITLE"
+    close_window "$APP" "$title"
     expect_exit "$tree" 0
 done
 echo "bad input on $BACKEND: ok"

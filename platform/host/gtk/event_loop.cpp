@@ -117,8 +117,8 @@ void EventLoop::AddSource(services::EventSource& source) { sources_.push_back(ne
 
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
-    if (host::TakeRepaintRequest() || host::NoBatteryNote() != noteShown_) {
-        noteShown_ = host::NoBatteryNote();
+    if (host::TakeRepaintRequest() || host::LastPowerNote() != noteShown_) {
+        noteShown_ = host::LastPowerNote();
         windows_.Update();
     }
     bool due = false;

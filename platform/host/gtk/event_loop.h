@@ -55,7 +55,7 @@ private:
     std::vector<guint> signalSources_;
     std::vector<SourceInContext*> sources_;
     bool delivered_ = false;
-    bool noteShown_ = false;  // the no-battery note as last shown
+    std::u16string_view noteShown_;  // the power note as last shown
     GtkWidget* box_ = nullptr;
 };
 

@@ -89,8 +89,8 @@ void Windows::Created(OsWindow window, std::u16string_view title) {
     g_signal_connect(keys, "key-pressed", G_CALLBACK(OnKeyPressed), this);
     gtk_widget_add_controller(gtkWindow, keys);
 
-    shown_.push_back({window, std::u16string(title), GTK_WINDOW(gtkWindow), GTK_BOX(clientArea), bar, {}, {}, false});
-    UpdateTitle(shown_.back(), false);
+    shown_.push_back({window, std::u16string(title), GTK_WINDOW(gtkWindow), GTK_BOX(clientArea), bar, {}, {}, {}});
+    UpdateTitle(shown_.back(), {});
 }
 
 void Windows::Destroyed(OsWindow window) {
@@ -103,7 +103,7 @@ void Windows::Destroyed(OsWindow window) {
 }
 
 void Windows::Update() {
-    const bool note = host::NoBatteryNote();
+    const std::u16string_view note = host::LastPowerNote();
     host::WindowInfo info{};
     for (Shown& shown : shown_) {
         if (!host::GetWindowInfo(shown.window, &info)) {
@@ -149,10 +149,10 @@ void Windows::UpdateBar(Shown& shown) {
     gtk_widget_set_visible(shown.bar, !keys.empty());
 }
 
-void Windows::UpdateTitle(Shown& shown, bool note) {
+void Windows::UpdateTitle(Shown& shown, std::u16string_view note) {
     std::string title = Utf8Of(shown.title);
-    if (note) {
-        title += TITLE_NOTE_SEPARATOR + Utf8Of(host::NO_BATTERY_NOTE);
+    if (!note.empty()) {
+        title += TITLE_NOTE_SEPARATOR + Utf8Of(note);
     }
     gtk_window_set_title(shown.gtkWindow, title.c_str());
     shown.noteShown = note;

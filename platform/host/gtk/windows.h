@@ -37,7 +37,7 @@ public:
     void Destroyed(OsWindow window);
 
     // Brings what GTK shows up to date with the window system: each window's soft-key bar, whether
-    // it is shown, its title and the no-battery note by it.
+    // it is shown, its title and the note on the last power reading by it.
     void Update();
 
     // The client area, and the GtkWindow, of the window's top-level window; nullptr for one not
@@ -56,13 +56,13 @@ private:
         GtkWidget* bar;
         std::array<GtkWidget*, MAX_SOFT_KEYS> keys;
         std::vector<std::u16string> keyLabels;  // as the buttons show them
-        bool noteShown;
+        std::u16string_view noteShown;          // one of the window system's notes, or empty
     };
 
     Shown* Find(OsWindow window);
     const Shown* Find(OsWindow window) const;
     void UpdateBar(Shown& shown);
-    void UpdateTitle(Shown& shown, bool note);
+    void UpdateTitle(Shown& shown, std::u16string_view note);
     static gboolean OnCloseRequest(GtkWindow* gtkWindow, gpointer data);
     static gboolean OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state,
                                  gpointer data);

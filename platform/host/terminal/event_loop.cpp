@@ -25,7 +25,7 @@ bool EventLoop::Open(std::string* error) { return signals_.Open(error); }
 
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
-    if (host::TakeRepaintRequest() || host::NoBatteryNote() != paintedNote_) {
+    if (host::TakeRepaintRequest() || host::LastPowerNote() != paintedNote_) {
         paintPending_ = true;
     }
     // An update the terminal has not taken yet holds back the next one, never the loop.
@@ -68,7 +68,7 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel& model = snapshot_.Take(main_);
-    model.noBattery = paintedNote_ = host::NoBatteryNote();
+    model.powerNote = paintedNote_ = host::LastPowerNote();
     if (boxOpen_) {
         model.box.present = true;
         model.box.caption.assign(box_.caption);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/host/host.h"
 #include "platform/host/utf16.h"
 
 namespace terminal {
@@ -68,11 +67,12 @@ void ComposeTitle(Grid& grid, const ScreenModel& model) {
         rightEnd = start - 2;
         return true;
     };
-    if (!model.noBattery || CellCount(host::NO_BATTERY_NOTE) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
+    const std::u16string_view note = model.powerNote;
+    if (note.empty() || CellCount(note) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
         putAtRight(QUIT_HINT);
     }
-    if (model.noBattery) {
-        putAtRight(host::NO_BATTERY_NOTE);
+    if (!note.empty()) {
+        putAtRight(note);
     }
 }
 

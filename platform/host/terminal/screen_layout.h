@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct BoxModel {
 
 struct ScreenModel {
     std::u16string title;
-    bool noBattery = false;
+    std::u16string_view powerNote;  // why no report is shown, or empty: one of the notes below
     ViewModel view;
     bool hasSoftKeys = false;
     std::u16string leftLabel, rightLabel;

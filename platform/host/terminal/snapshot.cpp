@@ -4,6 +4,7 @@
 
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
+#include "platform/host/power_supply.h"
 
 namespace terminal {
 namespace {
@@ -55,7 +56,7 @@ bool FindReportView(OsWindow mainWindow, host::WindowInfo* view) {
 ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     ScreenModel& model = model_;
     model.title.clear();
-    model.noBattery = false;
+    model.powerNote = {};
     model.view.present = false;
     model.hasSoftKeys = false;
     model.leftLabel.clear();

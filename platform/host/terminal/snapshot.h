@@ -2,6 +2,8 @@
 // window's title, its report view (an "edit" child) and its soft keys.
 #pragma once
 
+#include <string_view>
+
 #include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/platform.h"
