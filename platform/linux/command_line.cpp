@@ -1,7 +1,10 @@
 #include "platform/linux/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/linux/printable.h"
 #include "resources/version.h"
 
 namespace services {
@@ -44,8 +47,8 @@ constexpr std::string_view TERMINAL_HELP_END = R"(  TERM                       t
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the
      window could not be made (a message said so)
-  1  Tollwick cannot run here (no terminal, a refused setting or folder);
-     one line on standard error says why
+  1  Tollwick cannot run here (no terminal, a refused setting or folder), or
+     this text could not be written; one line on standard error says why
   2  a bad command-line argument
 
 More in tollwick(1).
@@ -54,17 +57,23 @@ More in tollwick(1).
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine parsed{CommandLineAction::Run, {}};
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        CommandLineAction action = CommandLineAction::Refuse;
         if (argument == "--help" || argument == "-h") {
-            return {CommandLineAction::ShowHelp, {}};
+            action = CommandLineAction::ShowHelp;
+        } else if (argument == "--version") {
+            action = CommandLineAction::ShowVersion;
         }
-        if (argument == "--version") {
-            return {CommandLineAction::ShowVersion, {}};
+        if (action == CommandLineAction::Refuse) {
+            return {action, argument};  // whatever came before it
         }
-        return {CommandLineAction::Refuse, argument};
+        if (parsed.action == CommandLineAction::Run) {
+            parsed.action = action;  // the first known option is the one answered
+        }
     }
-    return {CommandLineAction::Run, {}};
+    return parsed;
 }
 
 std::string VersionText(std::string_view program) { return std::string(program) + " " TOLLWICK_VERSION "\n"; }
@@ -78,21 +87,22 @@ std::string_view SettingsHelp() { return SETTINGS_HELP; }
 bool AnswerCommandLine(int argc, const char* const* argv, std::string_view program, std::string_view help,
                        int* exitCode) {
     const CommandLine commandLine = ParseCommandLine(argc, argv);
+    const std::string name(program);
+    std::string text;
     switch (commandLine.action) {
         case CommandLineAction::Run: return true;
-        case CommandLineAction::ShowHelp: std::fwrite(help.data(), 1, help.size(), stdout); break;
-        case CommandLineAction::ShowVersion: {
-            const std::string version = VersionText(program);
-            std::fwrite(version.data(), 1, version.size(), stdout);
-            break;
-        }
+        case CommandLineAction::ShowHelp: text = help; break;
+        case CommandLineAction::ShowVersion: text = VersionText(program); break;
         case CommandLineAction::Refuse:
-            std::fprintf(stderr, "%.*s: unknown argument '%.*s' (see '%.*s --help')\n",
-                         static_cast<int>(program.size()), program.data(),
-                         static_cast<int>(commandLine.badArgument.size()), commandLine.badArgument.data(),
-                         static_cast<int>(program.size()), program.data());
+            std::fprintf(stderr, "%s: unknown argument '%s' (see '%s --help')\n", name.c_str(),
+                         Printable(commandLine.badArgument).c_str(), name.c_str());
             *exitCode = EXIT_USAGE;
             return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: write error: %s\n", name.c_str(), std::strerror(errno));
+        *exitCode = 1;
+        return false;
     }
     *exitCode = 0;
     return false;

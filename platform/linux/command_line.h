@@ -1,6 +1,6 @@
 // The Linux command's conventions, kept apart from the application, which ignores its command line:
 // --help and --version answer on standard output, anything else is refused before the screen is
-// taken over.
+// taken over. Every argument is checked: one that is refused is refused wherever it stands.
 #pragma once
 
 #include <string>
@@ -26,8 +26,9 @@ std::string_view SettingsHelp();
 
 // What the command line asks of the program called `program`: true when it is to run. Otherwise it
 // has been answered here, and *exitCode is the program's exit code: --help prints `help` and
-// --version the version line on standard output (0); anything else is refused in one line on
-// standard error that names the argument (EXIT_USAGE).
+// --version the version line on standard output (0, or 1 with one line on standard error when the
+// answer cannot be written); anything else is refused in one line on standard error that names
+// the argument (EXIT_USAGE).
 bool AnswerCommandLine(int argc, const char* const* argv, std::string_view program, std::string_view help,
                        int* exitCode);
 

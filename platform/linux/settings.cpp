@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/linux/minute_clock.h"
-#include "platform/linux/runtime_dir.h"
+#include "platform/linux/printable.h"
 
 namespace services {
 namespace {
@@ -30,18 +30,6 @@ bool ReadSettings(Settings* settings, std::string* error) {
     return true;
 }
 
-bool ReadSettingsToStart(Settings* settings, std::string* error) {
-    if (!ReadSettings(settings, error)) {
-        return false;
-    }
-    const RuntimeDirChoice& runtime = settings->runtimeDir;
-    if (std::string problem = PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
-        *error = problem;
-        return false;
-    }
-    return true;
-}
-
 bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* error) {
     if (text == nullptr || text[0] == '\0') {
         *minuteMs = REAL_MINUTE_MS;
@@ -51,7 +39,7 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
     host::Millis value = 0;
     const auto [stop, problem] = std::from_chars(text, end, value);
     if (problem != std::errc() || stop != end || value < 1 || value > LONGEST_MINUTE_MS) {
-        *error = std::string("TOLLWICK_MINUTE_MS is \"") + text +
+        *error = "TOLLWICK_MINUTE_MS is \"" + Printable(text) +
                  "\"; it must be a whole number of milliseconds from 1 to " + std::to_string(LONGEST_MINUTE_MS);
         return false;
     }
@@ -62,11 +50,11 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
 RuntimeDirChoice ChooseRuntimeDir() {
     for (const char* name : {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
         if (const char* value = Variable(name); value != nullptr) {
-            return {value, name};
+            return {value, name, false};
         }
     }
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-        return {std::string(state) + "/tollwick", "XDG_STATE_HOME"};
+        return {std::string(state) + "/tollwick", "XDG_STATE_HOME", true};
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
@@ -74,7 +62,7 @@ RuntimeDirChoice ChooseRuntimeDir() {
         home = user != nullptr ? user->pw_dir : nullptr;
     }
     return {home != nullptr && home[0] == '/' ? std::string(home) + "/.local/state/tollwick" : "",
-            "the default in your home folder"};
+            "the default in your home folder", true};
 }
 
 }  // namespace services

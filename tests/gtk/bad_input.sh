@@ -47,7 +47,7 @@ expect_report "$FIRST_REPORT_ON_BATTERY_80"
 start no_bus_again "${no_bus[@]}"
 expect_exit no_bus_again 0
 [ "$(cat "$SESSION/no_bus_again.stderr")" = "$fell_back
-tollwick-gtk: Tollwick is already running; it has been brought forward" ] ||
+tollwick-gtk: Tollwick is already running (process $(session_pid no_bus)); it has been brought forward" ] ||
     fail "a second start without a bus: $(cat "$SESSION/no_bus_again.stderr")"
 atspi wait-windows "$APP" 5 1 || fail "not one window without a bus"
 close_window "$APP" "$TITLE"

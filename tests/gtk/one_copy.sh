@@ -17,7 +17,8 @@ if [ "$BACKEND" = x11 ]; then
 fi
 start second
 expect_exit second 0
-[ "$(cat "$SESSION/second.stderr")" = "tollwick-gtk: Tollwick is already running; it has been brought forward" ] ||
+[ "$(cat "$SESSION/second.stderr")" = \
+    "tollwick-gtk: Tollwick is already running (process $(session_pid first)); it has been brought forward" ] ||
     fail "the second start said: $(cat "$SESSION/second.stderr")"
 if [ "$BACKEND" = x11 ]; then
     atspi wait-focused "$APP" 10 || fail "the running copy was not activated"
@@ -28,7 +29,7 @@ expect_report "$FIRST_REPORT_ON_BATTERY_80"
 kill -STOP "$(session_pid first)"
 start while_stopped
 expect_exit while_stopped 0 10
-grep -q "already running but did not answer" "$SESSION/while_stopped.stderr" ||
+grep -qF "already running (process $(session_pid first)) but did not answer" "$SESSION/while_stopped.stderr" ||
     fail "while stopped: $(cat "$SESSION/while_stopped.stderr")"
 kill -CONT "$(session_pid first)"
 close_window "$APP" "$TITLE"

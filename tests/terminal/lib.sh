@@ -17,9 +17,11 @@ ROWS_=24
 mkdir -p "$POWER"
 mkdir -m 0700 "$RUNTIME"
 
+# The copies still running end with the server; one may still be putting its socket back while the
+# folder goes, so the removal is tried until it succeeds.
 cleanup() {
     tmux -L "$TMUX_SERVER" kill-server 2>/dev/null || true
-    rm -rf "$WORK"
+    wait_until 5 rm -rf "$WORK" 2>/dev/null || rm -rf "$WORK"
 }
 trap cleanup EXIT
 

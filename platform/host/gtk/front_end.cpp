@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/host/gtk/text_view.h"
+#include "platform/linux/printable.h"
 
 namespace gtkui {
 namespace {
@@ -86,6 +87,20 @@ bool NameHasOwner(GDBusConnection* bus) {
     return owned != FALSE;
 }
 
+// The process that holds the application's name on the session bus; 0 when the bus does not say.
+pid_t NameOwnersProcess(GDBusConnection* bus) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+        g_variant_new("(s)", APPLICATION_ID), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+        services::ACTIVATE_TIMEOUT_MS, nullptr, nullptr);
+    guint32 pid = 0;
+    if (reply != nullptr) {
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+    }
+    return static_cast<pid_t>(pid);
+}
+
 // The running copy's Activate, as GApplication sends it (with the start-up notification that lets
 // the window come forward), but waiting, at most a while, for the answer: so this start knows
 // whether the running copy heard it.
@@ -110,7 +125,7 @@ FrontEnd::~FrontEnd() = default;
 
 bool FrontEnd::Start(std::string* error) {
     services::Settings settings;
-    if (!services::ReadSettingsToStart(&settings, error)) {
+    if (!services::ReadSettings(&settings, error) || !oneCopy_.OpenFolder(settings.runtimeDir, error)) {
         return false;
     }
     g_set_prgname(PROGRAM);
@@ -123,8 +138,10 @@ bool FrontEnd::Start(std::string* error) {
     loop_ = std::make_unique<EventLoop>(*clock_, *windows_);
     loop_->Open();
     if (!onSessionBus_) {
-        loop_->AddSource(oneCopy_.Meeting());
-        oneCopy_.Meeting().onActivate = [this] { loop_->Activate(); };
+        services::Rendezvous& meeting = oneCopy_.Meeting();
+        loop_->AddSource(meeting);
+        meeting.onActivate = [this] { loop_->Activate(); };
+        meeting.onClaimLost = [this] { StandDown(); };
     }
     clock_->Start(host::MonotonicMillis());
     host::SetPowerSupplyDir(settings.powerSupplyDir);
@@ -137,8 +154,8 @@ bool FrontEnd::Start(std::string* error) {
         [this](OsWindow window) { return ActivateOtherCopy(window); },
     });
     host::SetTopLevelObserver({
-        [this](OsWindow window, std::u16string_view className, std::u16string_view title) {
-            WindowCreated(window, className, title);
+        [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view title) {
+            WindowCreated(window, title);
         },
         [this](OsWindow window) { WindowDestroyed(window); },
     });
@@ -155,11 +172,14 @@ bool FrontEnd::Register(const services::Settings& settings, std::string* error) 
     GApplication* application = G_APPLICATION(application_);
     GError* failure = nullptr;
     if (RegisterWithin(application, services::ACTIVATE_TIMEOUT_MS, &failure)) {
-        onSessionBus_ = g_application_get_dbus_connection(application) != nullptr;
+        GDBusConnection* bus = g_application_get_dbus_connection(application);
+        onSessionBus_ = bus != nullptr;
         otherCopyRuns_ = otherCopyAnswers_ = g_application_get_is_remote(application) != FALSE;
+        otherCopy_.pid = otherCopyRuns_ ? NameOwnersProcess(bus) : 0;
     } else if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
         // The registration went unanswered: by a running copy that is stopped, or by the bus.
         onSessionBus_ = otherCopyRuns_ = NameHasOwner(bus);
+        otherCopy_.pid = otherCopyRuns_ ? NameOwnersProcess(bus) : 0;
         g_object_unref(bus);
         if (!onSessionBus_) {
             *error = std::string("cannot register with the session bus: ") + failure->message;
@@ -175,11 +195,11 @@ bool FrontEnd::Register(const services::Settings& settings, std::string* error) 
         return true;
     }
     std::fprintf(stderr, "%s: no session bus; one copy is kept through the runtime folder %s instead\n", PROGRAM,
-                 settings.runtimeDir.dir.c_str());
+                 services::Printable(settings.runtimeDir.dir).c_str());
     // Off the bus the application has no path there, which GTK would name its accessible objects
     // after: it stops being the process's application.
     g_application_set_default(nullptr);
-    return oneCopy_.Start(settings.runtimeDir.dir, error);
+    return oneCopy_.TakeClaim(error);
 }
 
 OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_view title) {
@@ -189,19 +209,19 @@ OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_v
     if (!otherCopyRuns_) {
         return nullptr;
     }
-    otherCopy_ = services::OtherCopy::Silent;
-    return reinterpret_cast<OsWindow>(&remoteWindowToken_);
+    otherCopy_.state = services::RunningCopy::State::Silent;
+    return services::RemoteWindowToken(&remoteWindowToken_);
 }
 
 bool FrontEnd::ActivateOtherCopy(OsWindow window) {
     if (!onSessionBus_) {
         return oneCopy_.Activate(window);
     }
-    if (window != reinterpret_cast<OsWindow>(&remoteWindowToken_)) {
+    if (!services::IsRemoteWindowToken(window, &remoteWindowToken_)) {
         return false;
     }
     const bool answered = otherCopyAnswers_ && ActivateRunningCopy(G_APPLICATION(application_));
-    otherCopy_ = answered ? services::OtherCopy::Answered : services::OtherCopy::Silent;
+    otherCopy_.state = answered ? services::RunningCopy::State::Answered : services::RunningCopy::State::Silent;
     return answered;
 }
 
@@ -212,11 +232,15 @@ void FrontEnd::OnActivate(GApplication* /*application*/, gpointer data) {
     }
 }
 
-void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title) {
-    const bool first = windows_->MainWindow() == nullptr;
-    windows_->Created(window, title);
-    if (first && !onSessionBus_) {
-        oneCopy_.MainWindowCreated(className, title);
+void FrontEnd::WindowCreated(OsWindow window, std::u16string_view title) { windows_->Created(window, title); }
+
+// Without a session bus: another copy took the claim after this copy's lock was lost.
+void FrontEnd::StandDown() {
+    lateNote_ = oneCopy_.StoodDownNote();
+    if (OsWindow main = windows_->MainWindow(); main != nullptr) {
+        OsPostMessage(main, WM_CLOSE, 0, 0);
+    } else {
+        OsPostQuitMessage(0);
     }
 }
 
@@ -235,7 +259,10 @@ void FrontEnd::Finish() {
     windows_.reset();
 }
 
-std::string FrontEnd::SecondStartNote() const {
+std::string FrontEnd::Note() const {
+    if (!lateNote_.empty()) {
+        return lateNote_;
+    }
     return services::SecondStartNote(onSessionBus_ ? otherCopy_ : oneCopy_.Found());
 }
 
@@ -251,7 +278,7 @@ int RunInWindow(const std::function<void()>& beforeRun) {
     }
     const int exitCode = ApplicationMain(host::ProgramInstance(), nullptr, u"", SW_SHOWDEFAULT);
     frontEnd.Finish();
-    if (const std::string note = frontEnd.SecondStartNote(); !note.empty()) {
+    if (const std::string note = frontEnd.Note(); !note.empty()) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, note.c_str());
     }
     return exitCode;

@@ -38,24 +38,27 @@ public:
     // Closes what is still shown and leaves the session.
     void Finish();
 
-    // After a start that found another copy running: the line that tells the user what became
-    // of it; empty when this copy ran itself.
-    std::string SecondStartNote() const;
+    // After a start that found another copy running: the line that tells the user where it is
+    // and what became of it. After a run that stood down for another copy: the line that says so.
+    // Empty when this copy ran and was closed.
+    std::string Note() const;
 
 private:
     bool Register(const services::Settings& settings, std::string* error);
     OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
     bool ActivateOtherCopy(OsWindow window);
-    void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
+    void WindowCreated(OsWindow window, std::u16string_view title);
+    void StandDown();
     void WindowDestroyed(OsWindow window);
     static void OnActivate(GApplication* application, gpointer data);
 
     GtkApplication* application_ = nullptr;
     bool onSessionBus_ = false;
-    bool otherCopyRuns_ = false;     // on the session bus: another copy holds the name
-    bool otherCopyAnswers_ = false;  // ... and it answered our registration
-    services::OtherCopy otherCopy_ = services::OtherCopy::None;
-    services::OneCopy oneCopy_;  // without a session bus
+    bool otherCopyRuns_ = false;       // on the session bus: another copy holds the name
+    bool otherCopyAnswers_ = false;    // ... and it answered our registration
+    services::RunningCopy otherCopy_;  // on the session bus
+    services::OneCopy oneCopy_;        // without a session bus
+    std::string lateNote_;
     std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<Windows> windows_;
     std::unique_ptr<EventLoop> loop_;

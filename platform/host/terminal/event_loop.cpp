@@ -135,6 +135,7 @@ void EventLoop::Activate() {
 }
 
 void EventLoop::RequestClose() {
+    closing_ = true;
     if (boxOpen_) {
         CloseBox();
     }

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 
 namespace terminal {
@@ -18,20 +17,24 @@ bool FrontEnd::Start(std::string* error) {
     }
     std::setlocale(LC_ALL, "");
     services::Settings settings;
-    if (!services::ReadSettingsToStart(&settings, error)) {
+    if (!services::ReadSettings(&settings, error)) {
         return false;
     }
     // First of all, so that two starts at once cannot both go on to make a window.
-    if (!oneCopy_.Start(settings.runtimeDir.dir, error)) {
+    if (!oneCopy_.Start(settings.runtimeDir, error)) {
         return false;
     }
     screen_ = std::make_unique<Screen>();
+    services::Rendezvous& meeting = oneCopy_.Meeting();
+    if (const char* terminal = ttyname(STDIN_FILENO); terminal != nullptr) {
+        meeting.SetTerminal(terminal);
+    }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
     if (!loop_->Open(error) || !screen_->Open(error)) {
         return false;
     }
-    loop_->AddSource(oneCopy_.Meeting());
+    loop_->AddSource(meeting);
     clock_->Start(host::MonotonicMillis());
     host::SetPowerSupplyDir(settings.powerSupplyDir);
     int columns = 0, rows = 0;
@@ -40,21 +43,23 @@ bool FrontEnd::Start(std::string* error) {
 
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
-    oneCopy_.Meeting().onActivate = [this] { loop_->Activate(); };
+    meeting.onActivate = [this] { loop_->Activate(); };
+    meeting.closing = [this] { return loop_->Closing(); };
+    meeting.onClaimLost = [this] { StandDown(); };
     host::SetRemoteWindows({
         [this](std::u16string_view className, std::u16string_view title) { return oneCopy_.Find(className, title); },
         [this](OsWindow window) { return oneCopy_.Activate(window); },
     });
     host::SetTopLevelObserver({
-        [this](OsWindow window, std::u16string_view className, std::u16string_view title) {
-            WindowCreated(window, className, title);
+        [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view /*title*/) {
+            WindowCreated(window);
         },
         [this](OsWindow window) { WindowDestroyed(window); },
     });
     return true;
 }
 
-void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title) {
+void FrontEnd::WindowCreated(OsWindow window) {
     if (loop_->MainWindow() != nullptr) {
         return;
     }
@@ -62,9 +67,16 @@ void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std
     if (!screen_->Start()) {
         lateError_ = "cannot set up the terminal";
         OsPostMessage(window, WM_CLOSE, 0, 0);
-        return;
     }
-    oneCopy_.MainWindowCreated(className, title);
+}
+
+void FrontEnd::StandDown() {
+    lateNote_ = oneCopy_.StoodDownNote();
+    if (OsWindow main = loop_->MainWindow(); main != nullptr) {
+        OsPostMessage(main, WM_CLOSE, 0, 0);
+    } else {
+        OsPostQuitMessage(0);
+    }
 }
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
@@ -83,7 +95,9 @@ bool FrontEnd::Finish(std::string* error) {
     return lateError_.empty();
 }
 
-std::string FrontEnd::SecondStartNote() const { return services::SecondStartNote(oneCopy_.Found()); }
+std::string FrontEnd::Note() const {
+    return lateNote_.empty() ? services::SecondStartNote(oneCopy_.Found()) : lateNote_;
+}
 
 int RunInTerminal(const std::function<void()>& beforeRun) {
     FrontEnd frontEnd;
@@ -100,7 +114,7 @@ int RunInTerminal(const std::function<void()>& beforeRun) {
         std::fprintf(stderr, "tollwick: %s\n", error.c_str());
         return 1;
     }
-    if (const std::string note = frontEnd.SecondStartNote(); !note.empty()) {
+    if (const std::string note = frontEnd.Note(); !note.empty()) {
         std::fprintf(stderr, "tollwick: %s\n", note.c_str());
     }
     return exitCode;

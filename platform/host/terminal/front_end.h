@@ -1,5 +1,5 @@
 // The host window system in a Linux terminal: checks what must hold before anything shows (a
-// terminal, the settings, the runtime folder), claims the user's one copy, then hooks the
+// terminal, the settings, the runtime folder), claims the user's instance, then hooks the
 // terminal, the clock, the rendezvous and the message box into the window system.
 #pragma once
 
@@ -24,19 +24,22 @@ public:
     // came up while the program ran (the terminal could not be set up after all).
     bool Finish(std::string* error);
 
-    // After a start that found another copy running: the line that tells the user what became
-    // of it; empty when this copy ran itself.
-    std::string SecondStartNote() const;
+    // After a start that found another copy running: the line that tells the user where it is
+    // and what became of it. After a run that stood down for another copy: the line that says so.
+    // Empty when this copy ran and was closed.
+    std::string Note() const;
 
 private:
-    void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
+    void WindowCreated(OsWindow window);
     void WindowDestroyed(OsWindow window);
+    void StandDown();
 
-    services::OneCopy oneCopy_;  // first: the loop waits on its rendezvous
+    services::OneCopy oneCopy_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
     std::string lateError_;
+    std::string lateNote_;
 };
 
 // The process entry's work: starts the front end, runs the application (after `beforeRun`, which
