@@ -174,7 +174,7 @@ void PressPageKey(OsWindow window, EditBuffer& buffer, bool up) {
 }
 
 // Caret keys move the view with the caret whatever the style, as the user expects to see it.
-void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
+void OnKeyDown(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     switch (virtualKey) {
         case VK_PRIOR: PressPageKey(window, buffer, true); return;
         case VK_NEXT: PressPageKey(window, buffer, false); return;
@@ -275,7 +275,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             buffer->SetLimit(wParam & 0xFFFFFFFFu);  // a 32-bit count, as the platform reads it
             return 0;
         case WM_CHAR: TypeCharacter(window, *buffer, static_cast<char16_t>(wParam)); return 1;
-        case WM_KEYDOWN: PressKey(window, *buffer, static_cast<std::uint32_t>(wParam)); return 1;
+        case WM_KEYDOWN: OnKeyDown(window, *buffer, static_cast<std::uint32_t>(wParam)); return 1;
         case EM_SCROLL: return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
         case EM_LINESCROLL:  // only vertically: the lines are wrapped, nothing lies to the side
             ViewMoved(window, buffer->ScrollBy(static_cast<std::int32_t>(lParam)) != 0);

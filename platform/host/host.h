@@ -42,6 +42,11 @@ void SetIdleWait(IdleWait wait);
 int PumpPending();
 // Whether a WM_QUIT has been posted, and its code.
 bool QuitPosted(int* exitCode = nullptr);
+// The queue holds at most this many posted messages, as the platform caps a thread's queue:
+// OsPostMessage fails while it is full. The quit message is not counted.
+inline constexpr std::size_t POSTED_MESSAGE_LIMIT = 10000;
+// How many more messages the queue takes now.
+std::size_t PostedMessageRoom();
 
 // ---- Text (window_class.cpp) ----
 // Class names and titles compare as the platform compares them: whole strings, ignoring the case
@@ -92,10 +97,10 @@ void RequestRepaint();
 // A key press as the user makes it: WM_KEYDOWN with the virtual key to the focus window; after
 // translation, printable keys and Backspace and Return also give WM_CHAR. Both are posted, so they
 // are handled by the loop like any other input.
-void PressKey(std::uint32_t virtualKey);
+void PostKeyInput(std::uint32_t virtualKey);
 // A typed character: WM_CHAR alone, posted to the focus window, so that any character can be
 // typed and translation never doubles it.
-void TypeChar(char16_t character);
+void PostCharInput(char16_t character);
 
 // ---- Soft-key bar (soft_key_bar.cpp) ----
 struct SoftKey {
@@ -107,7 +112,7 @@ std::vector<SoftKey> SoftKeys(OsWindow owner);
 // Key `index` of that bar, as the bar keeps it; nullptr when there is no such key.
 const SoftKey* SoftKeyAt(OsWindow owner, std::size_t index);
 // Presses soft key `index` (0 left, 1 right) of the active window's bar: WM_COMMAND with the key's
-// command, posted to the bar's owner. F1 and F2 given to PressKey press them too. False when there
+// command, posted to the bar's owner. F1 and F2 given to PostKeyInput press them too. False when there
 // is no such key.
 bool PressSoftKey(int index);
 

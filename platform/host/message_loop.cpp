@@ -112,6 +112,11 @@ int PumpPending() {
     return delivered;
 }
 
+std::size_t PostedMessageRoom() {
+    const std::size_t queued = detail::State().posted.size();
+    return queued < POSTED_MESSAGE_LIMIT ? POSTED_MESSAGE_LIMIT - queued : 0;
+}
+
 bool QuitPosted(int* exitCode) {
     const detail::Process& state = detail::State();
     if (state.quitPosted && exitCode != nullptr) {
@@ -129,9 +134,10 @@ void DropMessagesFor(OsWindow window) {
 }  // namespace detail
 }  // namespace host
 
-// A message for no window (nullptr) is the thread's own; a window must exist.
+// A message for no window (nullptr) is the thread's own; a window must exist, and the queue have
+// room.
 int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    if (window != nullptr && !host::detail::IsLive(window)) {
+    if ((window != nullptr && !host::detail::IsLive(window)) || host::PostedMessageRoom() == 0) {
         return 0;
     }
     host::detail::State().posted.push_back(OsMsg{window, message, wParam, lParam, host::MessageTime()});
@@ -159,13 +165,14 @@ int OsGetMessage(OsMsg* msg) {
     }
 }
 
-// The character goes to the front of the queue, so it comes next, before any later input.
+// The character goes to the front of the queue, so it comes next, before any later input; like
+// any posted message, only while the queue has room.
 int OsTranslateMessage(const OsMsg* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) {
         return 0;
     }
     const char16_t character = host::CharacterOfKey(msg->wParam);
-    if (character == 0) {
+    if (character == 0 || host::PostedMessageRoom() == 0) {
         return 0;
     }
     host::detail::State().posted.push_front(OsMsg{msg->hwnd, WM_CHAR, character, msg->lParam, host::MessageTime()});

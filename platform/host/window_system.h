@@ -145,7 +145,7 @@ OsWindow NewHandle();
 // procedure, which may have destroyed any window.
 WindowRecord* Record(OsWindow window);
 // Calls the window's procedure; 0 for a handle that names no window.
-OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
+OsResult CallWindowProcedure(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 
 // ---- What is known of a window (window_properties.cpp) ----
 // The window exists (it may be in the middle of being destroyed).

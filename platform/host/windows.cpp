@@ -69,7 +69,7 @@ bool FailsByInjection(bool child, std::u16string_view className) {
 // Made visible while top-level: shown, then activated (WM_ACTIVATE, then the focus if it is not
 // already inside).
 void ShowTopLevel(OsWindow window) {
-    detail::Deliver(window, WM_SHOWWINDOW, 1, 0);
+    detail::CallWindowProcedure(window, WM_SHOWWINDOW, 1, 0);
     if (detail::IsLive(window)) {
         ActivateWindow(window);
     }
@@ -98,7 +98,7 @@ WindowRecord* Record(OsWindow window) {
     return found != windows.end() ? &found->second : nullptr;
 }
 
-OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+OsResult CallWindowProcedure(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     const WindowRecord* target = Record(window);
     return target != nullptr ? target->procedure(window, message, wParam, lParam) : 0;
 }
@@ -140,7 +140,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
         observer.created(handle, windowClass.name, title != nullptr ? title : u"");
     }
     RequestRepaint();
-    if (detail::Deliver(handle, WM_CREATE, 0, 0) == -1) {
+    if (detail::CallWindowProcedure(handle, WM_CREATE, 0, 0) == -1) {
         OsDestroyWindow(handle);
         return nullptr;
     }
@@ -172,7 +172,7 @@ int OsDestroyWindow(OsWindow window) {
     for (const OsWindow child : ChildrenOf(window)) {
         OsDestroyWindow(child);
     }
-    detail::Deliver(window, WM_DESTROY, 0, 0);
+    detail::CallWindowProcedure(window, WM_DESTROY, 0, 0);
     const Window* destroyed = Record(window);
     if (destroyed == nullptr) {  // a procedure reset the whole system meanwhile
         return 1;
@@ -207,7 +207,7 @@ int OsShowWindow(OsWindow window, int showState) {
         if (!show) {
             detail::WindowLeaving(window, target->parent);
         }
-        detail::Deliver(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
+        detail::CallWindowProcedure(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
     }
     if (show && topLevel && ActiveWindow() != window && detail::IsLive(window)) {
         ActivateWindow(window);

@@ -98,12 +98,12 @@ protected:
 };
 
 TEST_F(InputDeliveryTest, SoftKeysAndClicksOnTheirLabelsSendTheirCommands) {
-    terminal::Deliver(terminal::MapKey(true, KEY_F(5)), grid_);
-    terminal::Deliver(terminal::MapKey(true, KEY_F(6)), grid_);
-    terminal::Deliver({Kind::Click, 0, 9, 3}, grid_);   // on "Refresh"
-    terminal::Deliver({Kind::Click, 0, 9, 38}, grid_);  // on the right key
-    terminal::Deliver({Kind::Click, 0, 9, 20}, grid_);  // between the keys
-    terminal::Deliver({Kind::Click, 0, 4, 3}, grid_);   // in the view
+    terminal::PostInput(terminal::MapKey(true, KEY_F(5)), grid_);
+    terminal::PostInput(terminal::MapKey(true, KEY_F(6)), grid_);
+    terminal::PostInput({Kind::Click, 0, 9, 3}, grid_);   // on "Refresh"
+    terminal::PostInput({Kind::Click, 0, 9, 38}, grid_);  // on the right key
+    terminal::PostInput({Kind::Click, 0, 9, 20}, grid_);  // between the keys
+    terminal::PostInput({Kind::Click, 0, 4, 3}, grid_);   // in the view
     EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{CMD_REFRESH, CMD_SPARE_KEY, CMD_REFRESH, CMD_SPARE_KEY}));
 }
 
@@ -115,11 +115,11 @@ TEST_F(InputDeliveryTest, TheWheelAndClicksOnTheScrollBarScrollTheView) {
     OsSetFocus(view);
     Log().clear();
     for (int row = 1; row <= 6; ++row) {
-        terminal::Deliver({Kind::Click, 0, row, 19}, grid, view);
+        terminal::PostInput({Kind::Click, 0, row, 19}, grid, view);
     }
-    terminal::Deliver({Kind::Click, 0, 3, 18}, grid, view);  // beside the bar: nothing
-    terminal::Deliver({Kind::Wheel, terminal::WHEEL_UP, 2, 5}, grid, view);
-    terminal::Deliver({Kind::Wheel, terminal::WHEEL_DOWN, 2, 5}, grid, view);
+    terminal::PostInput({Kind::Click, 0, 3, 18}, grid, view);  // beside the bar: nothing
+    terminal::PostInput({Kind::Wheel, terminal::WHEEL_UP, 2, 5}, grid, view);
+    terminal::PostInput({Kind::Wheel, terminal::WHEEL_DOWN, 2, 5}, grid, view);
     host::PumpPending();
     std::vector<std::pair<std::uint32_t, OsWParam>> got;
     for (const LoggedMessage& logged : Log()) {
@@ -141,8 +141,8 @@ TEST_F(InputDeliveryTest, TheWheelAndClicksOnTheScrollBarScrollTheView) {
 }
 
 TEST_F(InputDeliveryTest, TypedCharactersReachTheFocusWindow) {
-    terminal::Deliver(terminal::MapKey(false, 'x'), grid_);
-    terminal::Deliver(terminal::MapKey(false, 0x1F600), grid_);
+    terminal::PostInput(terminal::MapKey(false, 'x'), grid_);
+    terminal::PostInput(terminal::MapKey(false, 0x1F600), grid_);
     host::PumpPending();
     std::u16string typed;
     for (const LoggedMessage& logged : Log()) {

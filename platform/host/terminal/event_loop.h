@@ -12,6 +12,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/terminal/event_source.h"
+#include "platform/host/terminal/input.h"
 #include "platform/host/terminal/minute_clock.h"
 #include "platform/host/terminal/screen.h"
 #include "platform/host/terminal/signal_source.h"
@@ -27,6 +28,8 @@ public:
     // SIGTSTP stops with the terminal put back. Must come before the screen opens, so that
     // ncurses keeps to its own signals.
     bool Open(std::string* error);
+    // What curses reads the terminal's key sequences from, once the loop is open.
+    FILE* CursesInput() const { return input_.CursesInput(); }
 
     // Adds a source to wait on; it must outlive the loop's use of it.
     void AddSource(EventSource& source) { sources_.push_back(&source); }
@@ -46,7 +49,7 @@ public:
 private:
     void Paint();
     void OnSignal(int signalNumber);
-    void OnInput(short events);
+    void OnInput(const InputAction& action);
     void Resize();
     void RequestClose();
     void CloseBox();
@@ -54,14 +57,13 @@ private:
     Screen& screen_;
     MinuteClock& clock_;
     SignalSource signals_;
-    DescriptorSource input_;
+    TerminalInput input_;
     std::vector<EventSource*> sources_;
     std::vector<pollfd> fds_;
     std::vector<std::size_t> sourceEnds_;  // where each source's entries end in fds_
 
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
-    bool inputClosed_ = false;
     bool paintedNote_ = false;  // the title note as last painted
     WindowSnapshot snapshot_;   // kept, so that a paint allocates nothing
 

@@ -40,7 +40,7 @@ bool FrontEnd::Start(std::string* error) {
     rendezvous_ = std::make_unique<Rendezvous>(runtime.dir);
     clock_ = std::make_unique<MinuteClock>(minuteMs_);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
-    if (!loop_->Open(error) || !screen_->Open(error)) {
+    if (!loop_->Open(error) || !screen_->Open(loop_->CursesInput(), error)) {
         return false;
     }
     loop_->AddSource(*rendezvous_);

@@ -146,7 +146,7 @@ wchar_t Displayable(char32_t ch) {
 
 }  // namespace
 
-bool Screen::Open(std::string* error) {
+bool Screen::Open(FILE* keys, std::string* error) {
     if (opened_) {
         return true;
     }
@@ -160,7 +160,7 @@ bool Screen::Open(std::string* error) {
         return false;
     }
     // ncurses writes only into our pipe: the terminal's modes are set here, not by ncurses.
-    SCREEN* screen = newterm(nullptr, output_.File(), stdin);
+    SCREEN* screen = newterm(nullptr, output_.File(), keys);
     if (screen == nullptr) {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
@@ -177,6 +177,10 @@ bool Screen::Open(std::string* error) {
     Append(&restoreSequence_, Capability("cnorm"));
     Append(&restoreSequence_, Capability("rmkx"));
     Append(&restoreSequence_, Capability("rmcup"));
+    // Every byte as the terminal sent it: in the C locale curses would take the eighth bit off.
+    // What it sends to the terminal for this is thrown away below: it changes only what the
+    // terminal's Alt key sends.
+    meta(stdscr, TRUE);
     // Until a screen has been ended and refreshed once, ncurses takes it for a bare terminfo user
     // and flushes after every cursor move: an update would reach the pipe in several writes. The
     // pipe is not a terminal, so neither call touches the terminal's modes, and what they write

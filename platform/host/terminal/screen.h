@@ -26,8 +26,9 @@ class Screen {
 public:
     // Loads the terminal's description and checks that it can show the window; false, with the
     // reason, when it cannot. Nothing reaches the terminal yet. The signal handlers of the event
-    // loop must be in place first, so that ncurses keeps to its own.
-    bool Open(std::string* error);
+    // loop must be in place first, so that ncurses keeps to its own. ncurses reads the terminal's
+    // key sequences from `keys`.
+    bool Open(FILE* keys, std::string* error);
 
     // The terminal's size now (also before Start), never below 1 x 1.
     static void QuerySize(int* columns, int* rows);
