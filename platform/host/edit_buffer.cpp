@@ -102,12 +102,13 @@ void EditBuffer::MoveHome() { PlaceCaret(LineStart(LineOf(caret_))); }
 
 void EditBuffer::MoveEnd() { PlaceCaret(LastCaretPosition(LineOf(caret_))); }
 
-void EditBuffer::SetViewSize(int width, int rows, bool capLines) {
+void EditBuffer::SetViewSize(int width, int rows, bool capLines, CellWidth cells) {
     rows_ = std::max(1, rows);
     capLines_ = capLines;
     const int newWidth = std::max(1, width);
-    if (newWidth != width_) {
+    if (newWidth != width_ || cells != cells_) {
         width_ = newWidth;
+        cells_ = cells;
         Rewrap(0);
     }
 }
@@ -132,8 +133,8 @@ int EditBuffer::ColumnOf(std::size_t position) const {
     std::size_t at = LineStart(LineOf(position));
     int column = 0;
     for (std::size_t next = CharAfter(at); at < position && next <= position; next = CharAfter(at)) {
+        column += CellsAt(at);
         at = next;
-        ++column;
     }
     return column;
 }
@@ -260,8 +261,11 @@ void EditBuffer::Rewrap(std::size_t changedFrom) {
 
 std::size_t EditBuffer::NextLineStart(std::size_t start, std::size_t* shownEnd) const {
     std::size_t at = start;
-    for (int cells = 0; at < length_ && !IsLineBreak(at) && cells < width_; ++cells) {
-        at = CharAfter(at);
+    for (int cells = 0; at < length_ && !IsLineBreak(at); at = CharAfter(at)) {
+        cells += CellsAt(at);
+        if (cells > width_ && at > start) {
+            break;
+        }
     }
     *shownEnd = at;
     if (at == length_) {
@@ -295,7 +299,7 @@ std::size_t EditBuffer::LastCaretPosition(int line) const {
 std::size_t EditBuffer::PositionAtColumn(int line, int column) const {
     const std::size_t last = LastCaretPosition(line);
     std::size_t at = LineStart(line);
-    for (int cells = 0; cells < column && at < last; ++cells) {
+    for (int cells = CellsAt(at); cells <= column && at < last; cells += CellsAt(at)) {
         at = CharAfter(at);
     }
     return at;
@@ -317,6 +321,14 @@ std::size_t EditBuffer::CharBefore(std::size_t position) const {
         return before - 1;
     }
     return before;
+}
+
+int EditBuffer::CellsAt(std::size_t position) const {
+    const char16_t unit = text_[position];
+    if (IsHighSurrogate(unit) && position + 1 < length_ && IsLowSurrogate(text_[position + 1])) {
+        return cells_(JoinSurrogates(unit, text_[position + 1]));
+    }
+    return cells_(unit);
 }
 
 std::size_t EditBuffer::CharAfter(std::size_t position) const {

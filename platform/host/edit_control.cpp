@@ -2,8 +2,9 @@
 // multi-line control answers them, and the notifications it sends its parent.
 //
 // Size: the text area is the control's client rectangle in cells, less one column on the right
-// for the scroll bar when the control has WS_VSCROLL; it is read again whenever the control is
-// used, so a resized control re-wraps. Storage for the full limit is taken once, at WM_CREATE:
+// for the scroll bar when the control has WS_VSCROLL, and each character takes the cells the
+// window system's rule gives it; both are read again whenever the control is used, so a resized
+// control re-wraps. Storage for the full limit is taken once, at WM_CREATE:
 // nothing the control does afterwards allocates.
 #include "platform/host/edit_control.h"
 
@@ -34,7 +35,7 @@ EditBuffer* BufferOf(OsWindow window) {
     const std::uint32_t style = detail::StyleOf(window);
     const bool scrollBar = (style & WS_VSCROLL) != 0;
     buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top,
-                        (style & ES_AUTOVSCROLL) == 0);
+                        (style & ES_AUTOVSCROLL) == 0, CellWidthRule());
     return buffer;
 }
 

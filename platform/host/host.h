@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/cell_width.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -61,6 +62,11 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 void SetScreenSize(int columns, int rows);
 int ScreenColumns();
 int ScreenRows();
+// How many cells each character takes on the screen (1 or 2); host::OneCell until the front end
+// sets its rule. nullptr goes back to one cell each.
+void SetCellWidth(CellWidth rule);
+CellWidth CellWidthRule();
+inline int CellsOf(char32_t character) { return CellWidthRule()(character); }
 
 struct WindowInfo {
     OsWindow handle;

@@ -73,6 +73,7 @@ struct Process {
     std::map<std::uintptr_t, WindowRecord> windows;
     int columns = PROCESS_SCREEN_COLUMNS;
     int rows = PROCESS_SCREEN_ROWS;
+    CellWidth cellWidth = OneCell;
     bool repaint = false;
     TopLevelObserver observer;
     // window_class.cpp

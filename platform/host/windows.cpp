@@ -85,6 +85,12 @@ void SetScreenSize(int columns, int rows) {
 int ScreenColumns() { return detail::State().columns; }
 int ScreenRows() { return detail::State().rows; }
 
+void SetCellWidth(CellWidth rule) {
+    detail::State().cellWidth = rule != nullptr ? rule : OneCell;
+    RequestRepaint();
+}
+CellWidth CellWidthRule() { return detail::State().cellWidth; }
+
 bool TakeRepaintRequest() { return std::exchange(detail::State().repaint, false); }
 void RequestRepaint() { detail::State().repaint = true; }
 

@@ -24,6 +24,7 @@ bool FrontEnd::Start(std::string* error) {
         return false;
     }
     std::setlocale(LC_ALL, "");
+    host::SetCellWidth(TerminalCellWidth);
     if (!ParseMinuteLength(std::getenv("TOLLWICK_MINUTE_MS"), &minuteMs_, error)) {
         return false;
     }

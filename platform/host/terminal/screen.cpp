@@ -123,10 +123,11 @@ attr_t AttributesOf(Style style) {
     return A_NORMAL;
 }
 
-// Drawing characters in a locale that cannot show them, and anything not one cell wide.
+// What the terminal is given for a character: the character itself where the locale can show it
+// (in the cells TerminalCellWidth gives it), else a stand-in of one cell.
 wchar_t Displayable(char32_t ch) {
     const wchar_t wide = static_cast<wchar_t>(ch);
-    if (wcwidth(wide) == 1) {
+    if (wcwidth(wide) > 0) {
         return wide;
     }
     switch (ch) {
@@ -190,6 +191,8 @@ bool Screen::Open(FILE* keys, std::string* error) {
     output_.Discard();
     return true;
 }
+
+int TerminalCellWidth(char32_t character) { return wcwidth(static_cast<wchar_t>(character)) == 2 ? 2 : 1; }
 
 void ShareScreenSize(int columns, int rows) {
     host::SetScreenSize(std::max(1, columns), std::max(MIN_SCREEN_ROWS, rows));
@@ -338,6 +341,9 @@ void Screen::Paint(const Grid& grid) {
                 continue;
             }
             last = cell;
+            if (cell.ch == WIDE_TAIL) {
+                continue;  // drawn by the wide character before it
+            }
             const wchar_t text[2] = {Displayable(cell.ch), L'\0'};
             cchar_t wide;
             setcchar(&wide, text, AttributesOf(cell.style), 0, nullptr);

@@ -22,6 +22,10 @@ inline constexpr int MIN_SCREEN_ROWS = 3;
 // Gives the window system the terminal's size, within those limits.
 void ShareScreenSize(int columns, int rows);
 
+// The cells a character takes on the terminal in the locale in force: two for a wide character,
+// one for any other, a character the locale cannot show taking the one cell of its stand-in.
+int TerminalCellWidth(char32_t character);
+
 class Screen {
 public:
     // Loads the terminal's description and checks that it can show the window; false, with the

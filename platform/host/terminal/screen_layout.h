@@ -12,6 +12,9 @@ namespace terminal {
 
 enum class Style : std::uint8_t { Plain, Title, Bar, BarLabel, ScrollBar, Box, Button };
 
+// The second cell of a character two cells wide: the character in the cell before draws it.
+inline constexpr char32_t WIDE_TAIL = 0;
+
 struct Cell {
     char32_t ch = U' ';
     Style style = Style::Plain;
@@ -81,7 +84,9 @@ struct Grid {
     // Blank, at that size, keeping the storage when it is large enough.
     void Reset(int columnCount, int rowCount);
     const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
-    // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
+    // Writes text from (row, column), each character in the cells host::CellsOf gives it, clipped
+    // to the grid and to `endColumn` (a wide character that would pass it is left out); returns the
+    // column after it.
     int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
     void Fill(int row, int column, int count, char32_t ch, Style style);
 };
