@@ -2,6 +2,8 @@
 // texts. %1!d! is the line's one signed argument and %% a percent sign.
 #pragma once
 
+#include "resources/version.h"
+
 inline constexpr char16_t TEXT_CHARGING[] = u" charging ";
 inline constexpr char16_t TEXT_BATTERY[] = u" battery";
 inline constexpr char16_t TEXT_LEVEL[] = u" level : %1!d!%%\n ";
@@ -16,4 +18,4 @@ inline constexpr char16_t TEXT_FULL_BATTERY[] = u"the battery is full and i thin
 inline constexpr char16_t TEXT_LINE_BREAK[] = u"\n ";
 inline constexpr char16_t TEXT_CLOSING_NOTE[] =
     u"\n this is an estimate on how\n long your battery will last\n in your smartphone \n "
-    u"Tollwick 0.7, made with care by its developers";
+    u"Tollwick " TOLLWICK_VERSION ", made with care by its developers";

@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/rendezvous.h"
 
 namespace {
 
-using terminal::ACTIVATE_ANSWER;
-using terminal::ACTIVATE_REQUEST;
-using terminal::Rendezvous;
+using services::ACTIVATE_ANSWER;
+using services::ACTIVATE_REQUEST;
+using services::Rendezvous;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 constexpr std::u16string_view TITLE = u"Tollwick 0.7";
@@ -51,7 +51,7 @@ const Folders& RuntimeFolders() {
         std::string pattern = "/tmp/tollwick-fuzz-rendezvous-XXXXXX";
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
         Folders made{pattern, pattern + "/run"};
-        FUZZ_CHECK(terminal::PrepareRuntimeDir(made.runtime).empty());
+        FUZZ_CHECK(services::PrepareRuntimeDir(made.runtime).empty());
         return made;
     }();
     return folders;
@@ -59,7 +59,7 @@ const Folders& RuntimeFolders() {
 
 void RemoveFoldersAtExit() { std::filesystem::remove_all(RuntimeFolders().base); }
 
-std::string SocketPath() { return RuntimeFolders().runtime + "/" + terminal::SocketName(CLASS, TITLE); }
+std::string SocketPath() { return RuntimeFolders().runtime + "/" + services::SocketName(CLASS, TITLE); }
 
 sockaddr_un Address() {
     sockaddr_un address{};
@@ -284,7 +284,7 @@ void AskAnsweringCopy(FuzzInput& input) {
     enum Ending { HALF_CLOSE, STAY_OPEN, CLOSE };
     const int listener = BindOwnSocket(true);
     Rendezvous asking(RuntimeFolders().runtime);
-    FUZZ_CHECK(asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(asking.ReachPeer(CLASS, TITLE, 0));
     const int copy = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     FUZZ_CHECK(copy >= 0);
     const std::string answer = input.Bytes(input.Byte() % MAX_CHUNK);
@@ -315,7 +315,8 @@ void AskAnsweringCopy(FuzzInput& input) {
     unlink(SocketPath().c_str());
 }
 
-// No running copy: a stale socket is removed, anything else at the path is left alone.
+// No running copy: nobody is reached, and whatever is at the path stays (only the claim's holder
+// clears the way).
 void AskWithNoCopy(bool staleSocket) {
     if (staleSocket) {
         BindOwnSocket(false);
@@ -325,9 +326,9 @@ void AskWithNoCopy(bool staleSocket) {
         close(fd);
     }
     Rendezvous asking(RuntimeFolders().runtime);
-    FUZZ_CHECK(!asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(!asking.ReachPeer(CLASS, TITLE, 0));
     FUZZ_CHECK(!asking.ActivatePeer(1000));
-    FUZZ_CHECK(PathExists(SocketPath()) == !staleSocket);
+    FUZZ_CHECK(PathExists(SocketPath()));
     unlink(SocketPath().c_str());
 }
 

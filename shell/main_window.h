@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "resources/version.h"
 
 inline constexpr char16_t MAIN_WINDOW_CLASS[] = u"tollwick";
-inline constexpr char16_t MAIN_WINDOW_TITLE[] = u"Tollwick 0.7";
+inline constexpr char16_t MAIN_WINDOW_TITLE[] = u"Tollwick " TOLLWICK_VERSION;
 
 inline constexpr std::uintptr_t ID_MINUTE_TIMER = 1;
 inline constexpr std::uint32_t MINUTE_TIMER_PERIOD_MS = 60000;

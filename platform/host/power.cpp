@@ -1,7 +1,6 @@
 // Power status: read from the Linux power-supply class on every request (the reader in
 // power_supply.cpp keeps its descriptors from one request to the next), or a fixed status a test
 // set; the last status given is kept for the screen's note.
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -13,18 +12,9 @@ namespace {
 
 constexpr const char* DEFAULT_POWER_SUPPLY_DIR = "/sys/class/power_supply";
 
-// Reading the setting once: the environment does not change under a running program.
-const std::string& SettingDir() {
-    static const std::string dir = [] {
-        const char* value = std::getenv("TOLLWICK_POWER_SUPPLY_DIR");
-        return std::string(value != nullptr && value[0] != '\0' ? value : DEFAULT_POWER_SUPPLY_DIR);
-    }();
-    return dir;
-}
-
-const std::string& CurrentDir() {
+const char* CurrentDir() {
     const std::string& named = detail::State().powerSupplyDir;
-    return named.empty() ? SettingDir() : named;
+    return named.empty() ? DEFAULT_POWER_SUPPLY_DIR : named.c_str();
 }
 
 }  // namespace
@@ -32,14 +22,6 @@ const std::string& CurrentDir() {
 void SetPowerSupplyDir(std::string dir) { detail::State().powerSupplyDir = std::move(dir); }
 
 std::string PowerSupplyDir() { return CurrentDir(); }
-
-void SetPowerStatusOverride(const OsPowerStatus* status) {
-    detail::Process& state = detail::State();
-    state.powerOverridden = status != nullptr;
-    if (status != nullptr) {
-        state.powerOverride = *status;
-    }
-}
 
 bool LastPowerStatus(OsPowerStatus* status) {
     const detail::Process& state = detail::State();
@@ -56,7 +38,7 @@ int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request
         return 0;
     }
     host::detail::Process& state = host::detail::State();
-    *status = state.powerOverridden ? state.powerOverride : state.powerReader.Read(host::CurrentDir().c_str());
+    *status = state.powerOverridden ? state.powerOverride : state.powerReader.Read(host::CurrentDir());
     state.lastPower = *status;
     state.hasLastPower = true;
     return 1;

@@ -1,4 +1,4 @@
-#include "platform/host/terminal/command_line.h"
+#include "platform/linux/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using terminal::CommandLineAction;
+using services::CommandLineAction;
 
 TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     struct Case {
@@ -29,12 +29,12 @@ TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"tollwick"};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const terminal::CommandLine parsed = terminal::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const services::CommandLine parsed = services::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(parsed.action, c.action) << argv.size();
         EXPECT_EQ(parsed.badArgument, c.bad);
     }
 }
 
-TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(terminal::VersionText(), "tollwick 0.7\n"); }
+TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(services::VersionText(), "tollwick 0.7\n"); }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 
 namespace {
 
 // A source with a pipe of its own and a deadline: what it was handed each time it was served.
-class PipeSource : public terminal::EventSource {
+class PipeSource : public services::EventSource {
 public:
     PipeSource() { EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0); }
     ~PipeSource() override {
@@ -45,7 +45,7 @@ protected:
     void TearDown() override { host::Reset(); }
 
     terminal::Screen screen_;  // never started: the loop waits on its sources alone
-    terminal::MinuteClock clock_{terminal::REAL_MINUTE_MS};
+    services::MinuteClock clock_{services::REAL_MINUTE_MS};
     terminal::EventLoop loop_{screen_, clock_};
 };
 

@@ -1,5 +1,5 @@
 // The claim of the one running copy: one holder at a time, free once it goes.
-#include "platform/host/terminal/instance_claim.h"
+#include "platform/linux/instance_claim.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using terminal::InstanceClaim;
+using services::InstanceClaim;
 
 class InstanceClaimTest : public RuntimeFolderTest {};
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/host/host.h"
 #include "platform/host/power_supply.h"
+#include "platform/host/testing.h"
 
 namespace {
 
@@ -496,9 +496,8 @@ TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {
 
 TEST_F(PowerSupplyTest, TheFolderInUse) {
     EXPECT_EQ(host::PowerSupplyDir(), classDir_.string());
-    host::SetPowerSupplyDir("");  // back to the setting
-    const char* setting = std::getenv("TOLLWICK_POWER_SUPPLY_DIR");
-    EXPECT_EQ(host::PowerSupplyDir(), setting != nullptr && setting[0] != '\0' ? setting : "/sys/class/power_supply");
+    host::SetPowerSupplyDir("");  // back to the default
+    EXPECT_EQ(host::PowerSupplyDir(), "/sys/class/power_supply");
     EXPECT_EQ(OsGetSystemPowerStatusEx(nullptr, 1), 0);
 }
 

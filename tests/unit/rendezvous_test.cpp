@@ -1,5 +1,5 @@
 // One copy per user: the request between two copies, with the peers that must not be answered.
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/rendezvous.h"
 
 #include "platform/host/host.h"
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-using terminal::Rendezvous;
+using services::Rendezvous;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 
@@ -33,7 +33,7 @@ constexpr uid_t OTHER_UID = 65534;
 
 class RendezvousTest : public RuntimeFolderTest {
 protected:
-    std::string SocketPath() const { return dir_ + "/" + terminal::SocketName(CLASS, TITLE); }
+    std::string SocketPath() const { return dir_ + "/" + services::SocketName(CLASS, TITLE); }
 
     // A raw peer: connects to the listener's socket and sends `bytes`, then closes its side.
     int ConnectRaw() const {
@@ -92,11 +92,12 @@ TEST_F(RendezvousTest, SecondCopyFindsTheFirstAndActivatesIt) {
     Rendezvous first(dir_), second(dir_);
     int activations = 0;
     first.onActivate = [&] { ++activations; };
-    EXPECT_FALSE(second.FindPeer(CLASS, TITLE)) << "nobody listens yet";
+    EXPECT_FALSE(second.ReachPeer(CLASS, TITLE, 0)) << "nobody listens yet";
     ASSERT_TRUE(first.Listen(CLASS, TITLE));
 
     bool answered = false;
-    std::thread secondStart([&] { answered = second.FindPeer(u"TOLLWICK", TITLE) && second.ActivatePeer(2000); });
+    std::thread secondStart(
+        [&] { answered = second.ReachPeer(u"TOLLWICK", TITLE, 2000) && second.ActivatePeer(2000); });
     Serve(first, [&] { return activations > 0; });
     secondStart.join();
     EXPECT_EQ(activations, 1);
@@ -151,7 +152,7 @@ TEST_F(RendezvousTest, ASignalWhileTheSecondCopyWaitsIsNotTakenForNoAnswer) {
     ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &previous), 0);
 
     bool answered = false;
-    std::thread secondStart([&] { answered = second.FindPeer(CLASS, TITLE) && second.ActivatePeer(2000); });
+    std::thread secondStart([&] { answered = second.ReachPeer(CLASS, TITLE, 2000) && second.ActivatePeer(2000); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // by then it waits for the answer
     pthread_kill(secondStart.native_handle(), SIGUSR1);
     Serve(first, [&] { return activations > 0; });
@@ -166,7 +167,7 @@ TEST_F(RendezvousTest, RequestMayArriveInPieces) {
     first.onActivate = [&] { ++activations; };
     ASSERT_TRUE(first.Listen(CLASS, TITLE));
     const int fd = ConnectRaw();
-    for (char byte : terminal::ACTIVATE_REQUEST) {
+    for (char byte : services::ACTIVATE_REQUEST) {
         ASSERT_EQ(send(fd, &byte, 1, 0), 1);
         Serve(
             first, [] { return false; }, 5);
@@ -174,7 +175,7 @@ TEST_F(RendezvousTest, RequestMayArriveInPieces) {
     shutdown(fd, SHUT_WR);
     Serve(first, [&] { return activations > 0; });
     EXPECT_EQ(activations, 1);
-    EXPECT_EQ(ReadAnswer(fd), terminal::ACTIVATE_ANSWER);
+    EXPECT_EQ(ReadAnswer(fd), services::ACTIVATE_ANSWER);
     close(fd);
 }
 
@@ -183,7 +184,7 @@ TEST_F(RendezvousTest, AnythingButTheRequestIsIgnored) {
     int activations = 0;
     first.onActivate = [&] { ++activations; };
     ASSERT_TRUE(first.Listen(CLASS, TITLE));
-    const std::string request(terminal::ACTIVATE_REQUEST);
+    const std::string request(services::ACTIVATE_REQUEST);
     const std::string payloads[] = {
         "",
         "garbage",
@@ -218,19 +219,19 @@ TEST_F(RendezvousTest, SlowPeerIsDroppedUnanswered) {
     std::vector<pollfd> none;
     first.Serve(none, deadline);  // time is up, without waiting for it
     EXPECT_EQ(first.NextDeadline(), -1);
-    send(fd, terminal::ACTIVATE_REQUEST.data(), terminal::ACTIVATE_REQUEST.size(), MSG_NOSIGNAL);
+    send(fd, services::ACTIVATE_REQUEST.data(), services::ACTIVATE_REQUEST.size(), MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
     EXPECT_EQ(ReadAnswer(fd), "");
     EXPECT_EQ(activations, 0);
     close(fd);
 }
 
-TEST_F(RendezvousTest, StaleSocketOfACrashedCopyIsRemoved) {
+TEST_F(RendezvousTest, StaleSocketOfACrashedCopyReachesNobodyAndTheNextCopyListensInItsPlace) {
     LeaveStaleSocket();
-    Rendezvous next(dir_);
-    EXPECT_FALSE(next.FindPeer(CLASS, TITLE));
-    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+    Rendezvous next(dir_), later(dir_);
+    EXPECT_FALSE(next.ReachPeer(CLASS, TITLE, 0));
     EXPECT_TRUE(next.Listen(CLASS, TITLE));
+    EXPECT_TRUE(later.ReachPeer(CLASS, TITLE, 0)) << "the socket is the new listener's";
 }
 
 TEST_F(RendezvousTest, ListenTakesOverAStaleSocketButNotALiveOne) {
@@ -241,7 +242,7 @@ TEST_F(RendezvousTest, ListenTakesOverAStaleSocketButNotALiveOne) {
     EXPECT_FALSE(second.Listen(CLASS, TITLE, &error));
     EXPECT_NE(error.find("Address already in use"), std::string::npos) << error;
     EXPECT_TRUE(first.Listening());
-    EXPECT_TRUE(second.FindPeer(CLASS, TITLE));
+    EXPECT_TRUE(second.ReachPeer(CLASS, TITLE, 0));
 }
 
 TEST_F(RendezvousTest, LeavingKeepsANewerCopysSocket) {
@@ -273,7 +274,7 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
         }
         setfsuid(0);
         Rendezvous intruder(dir_);
-        const bool found = intruder.FindPeer(CLASS, TITLE);
+        const bool found = intruder.ReachPeer(CLASS, TITLE, 1000);
         const bool answered = intruder.ActivatePeer(1000);
         _exit(!found ? 3 : answered ? 1 : 0);
     }

@@ -1,5 +1,4 @@
-// The runtime folder where the copies meet: its checks, the default that follows the settings (in
-// the user's home unless a setting names another), and the socket's name in it.
+// The runtime folder where the copies meet: its checks, and the socket's name in it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +23,7 @@ TEST_F(RuntimeDirTest, FolderIsMadePrivateWhenMissing) {
     ASSERT_EQ(lstat(dir_.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(terminal::PrepareRuntimeDir(dir_), "") << "an existing good folder is accepted again";
+    EXPECT_EQ(services::PrepareRuntimeDir(dir_), "") << "an existing good folder is accepted again";
 }
 
 TEST_F(RuntimeDirTest, RefusesFoldersOthersCouldReach) {
@@ -50,7 +49,7 @@ TEST_F(RuntimeDirTest, RefusesFoldersOthersCouldReach) {
         if (c.dir == wide) {
             ASSERT_EQ(chmod(wide.c_str(), c.mode), 0);
         }
-        const std::string error = terminal::PrepareRuntimeDir(c.dir);
+        const std::string error = services::PrepareRuntimeDir(c.dir);
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.dir << ": " << error;
         EXPECT_NE(error.find(c.dir), std::string::npos) << "the error names the folder";
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
@@ -64,61 +63,28 @@ TEST_F(RuntimeDirTest, RefusesAFolderOfAnotherUser) {
     const std::string foreign = base_ + "/foreign";
     ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
     ASSERT_EQ(chown(foreign.c_str(), OTHER_UID, OTHER_UID), 0);
-    EXPECT_NE(terminal::PrepareRuntimeDir(foreign).find("belongs to user 65534"), std::string::npos);
-}
-
-TEST_F(RuntimeDirTest, DefaultFolderFollowsTheSettingsAndStaysInTheHomeFolder) {
-    const char* names[] = {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"};
-    std::string keep[4];
-    bool had[4];
-    for (int i = 0; i < 4; ++i) {
-        const char* value = std::getenv(names[i]);
-        had[i] = value != nullptr;
-        keep[i] = had[i] ? value : "";
-    }
-    struct Case {
-        const char* values[4];
-        const char* dir;
-        const char* origin;
-    } cases[] = {
-        {{"/a", "/b", "/c", "/home/u"}, "/a", "TOLLWICK_RUNTIME_DIR"},
-        {{"", "/b", "/c", "/home/u"}, "/b", "XDG_RUNTIME_DIR"},
-        {{nullptr, nullptr, "/c", "/home/u"}, "/c/tollwick", "XDG_STATE_HOME"},
-        {{nullptr, nullptr, "relative", "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
-        {{nullptr, nullptr, nullptr, "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
-    };
-    for (const Case& c : cases) {
-        for (int i = 0; i < 4; ++i) {
-            c.values[i] != nullptr ? setenv(names[i], c.values[i], 1) : unsetenv(names[i]);
-        }
-        const terminal::RuntimeDirChoice choice = terminal::ChooseRuntimeDir();
-        EXPECT_EQ(choice.dir, c.dir);
-        EXPECT_EQ(choice.origin, c.origin);
-    }
-    for (int i = 0; i < 4; ++i) {
-        had[i] ? setenv(names[i], keep[i].c_str(), 1) : unsetenv(names[i]);
-    }
+    EXPECT_NE(services::PrepareRuntimeDir(foreign).find("belongs to user 65534"), std::string::npos);
 }
 
 TEST_F(RuntimeDirTest, TheDefaultFolderAndItsParentsAreMadePrivateAndTheRefusalNamesTheOrigin) {
     const std::string deep = base_ + "/home/.local/state/tollwick";
-    ASSERT_EQ(terminal::PrepareRuntimeDir(deep, "XDG_STATE_HOME"), "");
+    ASSERT_EQ(services::PrepareRuntimeDir(deep, "XDG_STATE_HOME"), "");
     struct stat info;
     ASSERT_EQ(stat((base_ + "/home/.local").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(chmod(deep.c_str(), 0755), 0);
-    const std::string error = terminal::PrepareRuntimeDir(deep, "XDG_STATE_HOME");
+    const std::string error = services::PrepareRuntimeDir(deep, "XDG_STATE_HOME");
     EXPECT_NE(error.find("(from XDG_STATE_HOME)"), std::string::npos) << error;
 }
 
 TEST(RuntimeDirName, FoldsCaseLikeFindWindowAndStaysInsideTheFolder) {
-    const std::string name = terminal::SocketName(CLASS, TITLE);
-    EXPECT_EQ(terminal::SocketName(u"TOLLWICK", u"tollwick 0.7"), name);
-    EXPECT_EQ(terminal::SocketName(u"tollwick", u"TOLLWICK 0.7"), name);
-    EXPECT_EQ(terminal::SocketName(u"\u00C9t\u00C9", u""), terminal::SocketName(u"\u00E9t\u00E9", u""));
-    EXPECT_NE(terminal::SocketName(u"tollwick", u"Tollwick 0.7 "), name) << "whole strings";
-    EXPECT_NE(terminal::SocketName(u"tollwic", u"kTollwick 0.7"), name) << "class and title stay apart";
-    EXPECT_EQ(terminal::SocketName(u"../../etc", u"/passwd").find('/'), std::string::npos);
+    const std::string name = services::SocketName(CLASS, TITLE);
+    EXPECT_EQ(services::SocketName(u"TOLLWICK", u"tollwick 0.7"), name);
+    EXPECT_EQ(services::SocketName(u"tollwick", u"TOLLWICK 0.7"), name);
+    EXPECT_EQ(services::SocketName(u"\u00C9t\u00C9", u""), services::SocketName(u"\u00E9t\u00E9", u""));
+    EXPECT_NE(services::SocketName(u"tollwick", u"Tollwick 0.7 "), name) << "whole strings";
+    EXPECT_NE(services::SocketName(u"tollwic", u"kTollwick 0.7"), name) << "class and title stay apart";
+    EXPECT_EQ(services::SocketName(u"../../etc", u"/passwd").find('/'), std::string::npos);
     EXPECT_EQ(name.rfind("tollwick-", 0), 0u);
 }
 

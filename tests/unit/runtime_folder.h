@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/terminal/runtime_dir.h"
+#include "platform/linux/runtime_dir.h"
 
 class RuntimeFolderTest : public ::testing::Test {
 protected:
@@ -17,7 +17,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base_ = pattern;
         dir_ = base_ + "/run";
-        ASSERT_EQ(terminal::PrepareRuntimeDir(dir_), "");
+        ASSERT_EQ(services::PrepareRuntimeDir(dir_), "");
     }
     void TearDown() override { std::filesystem::remove_all(base_); }
 

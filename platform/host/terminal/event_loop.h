@@ -11,28 +11,28 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/terminal/event_source.h"
 #include "platform/host/terminal/input.h"
-#include "platform/host/terminal/minute_clock.h"
 #include "platform/host/terminal/screen.h"
 #include "platform/host/terminal/signal_source.h"
 #include "platform/host/terminal/snapshot.h"
+#include "platform/linux/event_source.h"
+#include "platform/linux/minute_clock.h"
 
 namespace terminal {
 
 class EventLoop {
 public:
-    EventLoop(Screen& screen, MinuteClock& clock);
+    EventLoop(Screen& screen, services::MinuteClock& clock);
 
     // The signal handlers: SIGINT, SIGTERM and SIGHUP close the main window, SIGWINCH redraws,
-    // SIGTSTP stops with the terminal put back. Must come before the screen opens, so that
-    // ncurses keeps to its own signals.
+    // SIGTSTP, SIGTTIN and SIGTTOU stop with the terminal put back. Must come before the screen
+    // opens, so that ncurses keeps to its own signals.
     bool Open(std::string* error);
     // What curses reads the terminal's key sequences from, once the loop is open.
     FILE* CursesInput() const { return input_.CursesInput(); }
 
     // Adds a source to wait on; it must outlive the loop's use of it.
-    void AddSource(EventSource& source) { sources_.push_back(&source); }
+    void AddSource(services::EventSource& source) { sources_.push_back(&source); }
 
     void SetMainWindow(OsWindow window) { main_ = window; }
     OsWindow MainWindow() const { return main_; }
@@ -55,10 +55,10 @@ private:
     void CloseBox();
 
     Screen& screen_;
-    MinuteClock& clock_;
+    services::MinuteClock& clock_;
     SignalSource signals_;
     TerminalInput input_;
-    std::vector<EventSource*> sources_;
+    std::vector<services::EventSource*> sources_;
     std::vector<pollfd> fds_;
     std::vector<std::size_t> sourceEnds_;  // where each source's entries end in fds_
 

@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 namespace terminal {
 namespace {
@@ -25,27 +24,29 @@ bool FrontEnd::Start(std::string* error) {
     }
     std::setlocale(LC_ALL, "");
     host::SetCellWidth(TerminalCellWidth);
-    if (!ParseMinuteLength(std::getenv("TOLLWICK_MINUTE_MS"), &minuteMs_, error)) {
+    services::Settings settings;
+    if (!services::ReadSettings(&settings, error)) {
         return false;
     }
-    const RuntimeDirChoice runtime = ChooseRuntimeDir();
-    if (std::string problem = PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
+    const services::RuntimeDirChoice& runtime = settings.runtimeDir;
+    if (std::string problem = services::PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
         *error = problem;
         return false;
     }
     // First of all, so that two starts at once cannot both go on to make a window.
-    if (claim_.Take(runtime.dir, error) == InstanceClaim::Result::Failed) {
+    if (claim_.Take(runtime.dir, error) == services::InstanceClaim::Result::Failed) {
         return false;
     }
     screen_ = std::make_unique<Screen>();
-    rendezvous_ = std::make_unique<Rendezvous>(runtime.dir);
-    clock_ = std::make_unique<MinuteClock>(minuteMs_);
+    rendezvous_ = std::make_unique<services::Rendezvous>(runtime.dir);
+    clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
     if (!loop_->Open(error) || !screen_->Open(loop_->CursesInput(), error)) {
         return false;
     }
     loop_->AddSource(*rendezvous_);
     clock_->Start(host::MonotonicMillis());
+    host::SetPowerSupplyDir(settings.powerSupplyDir);
     int columns = 0, rows = 0;
     Screen::QuerySize(&columns, &rows);
     ShareScreenSize(columns, rows);

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "platform/host/terminal/event_loop.h"
-#include "platform/host/terminal/instance_claim.h"
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/instance_claim.h"
+#include "platform/linux/rendezvous.h"
+#include "platform/linux/settings.h"
 
 namespace terminal {
 
@@ -36,12 +37,11 @@ private:
 
     enum class OtherCopy { None, Answered, Silent };
 
-    host::Millis minuteMs_ = REAL_MINUTE_MS;
     std::unique_ptr<Screen> screen_;
-    std::unique_ptr<Rendezvous> rendezvous_;
-    std::unique_ptr<MinuteClock> clock_;
+    std::unique_ptr<services::Rendezvous> rendezvous_;
+    std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
-    InstanceClaim claim_;
+    services::InstanceClaim claim_;
     OtherCopy otherCopy_ = OtherCopy::None;
     std::string lateError_;
     alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/terminal/event_source.h"
 #include "platform/host/terminal/screen_layout.h"
+#include "platform/linux/event_source.h"
 #include "platform/platform.h"
 
 namespace terminal {
@@ -71,7 +71,7 @@ private:
 // terminal's own buffer for the next wake-up. Typed text is decoded here; from the first escape
 // byte of a read on, the bytes go through curses, which knows the terminal's key and mouse
 // sequences.
-class TerminalInput : public EventSource {
+class TerminalInput : public services::EventSource {
 public:
     static constexpr std::size_t BYTES_PER_WAKE = 1024;
     // The most messages one byte posts: a character beyond U+FFFF is a pair of WM_CHARs, and so

@@ -1,19 +1,20 @@
 # Windows builds without a C runtime (cmake/clang-windows-arm.cmake): everything a runtime would
 # bring, from the project's own sources.
 
-# Import libraries, made from the .def files when the build is configured; lld-link finds them by
-# name in the build's imports folder. Other folders (the tests') may add .def files of their own.
+# Import libraries, made from the .def files (DEF_DIR/NAME.def) when the build is configured;
+# lld-link finds them by name in the build's imports folder. Other folders (the tests') may add
+# .def files of their own.
 function(tollwick_import_libraries def_dir)
-    file(GLOB definitions CONFIGURE_DEPENDS ${def_dir}/*.def)
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/imports)
-    foreach(definition ${definitions})
-        get_filename_component(name ${definition} NAME_WE)
+    foreach(name ${ARGN})
+        set(definition ${def_dir}/${name}.def)
         execute_process(COMMAND llvm-dlltool -m ${TOLLWICK_LINK_MACHINE} -d ${definition}
                                 -l ${CMAKE_BINARY_DIR}/imports/${name}.lib
                         COMMAND_ERROR_IS_FATAL ANY)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${definition})
     endforeach()
 endfunction()
-tollwick_import_libraries(${CMAKE_CURRENT_LIST_DIR}/../imports)
+tollwick_import_libraries(${CMAKE_CURRENT_LIST_DIR}/../imports comctl32 gdi32 kernel32 user32)
 
 # Links `target` as a program of `subsystem` (windows or console) whose process starts at
 # `entry` (ProcessEntry, the process entry of start.cpp, by default), with the compiler's helpers

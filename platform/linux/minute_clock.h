@@ -4,18 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/host/host.h"
 
-namespace terminal {
+namespace services {
 
 inline constexpr host::Millis REAL_MINUTE_MS = 60000;
 inline constexpr host::Millis LONGEST_MINUTE_MS = 3600000;
-
-// TOLLWICK_MINUTE_MS: unset or empty is a real minute; otherwise whole milliseconds from 1 to
-// LONGEST_MINUTE_MS. False, with the reason, for anything else.
-bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* error);
 
 // Real milliseconds that `span` of clock time lasts (rounded up, so a wait never ends early), and
 // clock time that `realSpan` real milliseconds make (rounded down).
@@ -41,4 +36,4 @@ private:
     host::Millis clockStart_ = 0;
 };
 
-}  // namespace terminal
+}  // namespace services

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace terminal {
+namespace services {
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Refuse };
 
@@ -16,11 +16,11 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// "tollwick 0.7": the program's name and the version the build gives it.
+// The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
 std::string_view VersionText();
 std::string_view HelpText();
 
 // Exit code of a refused command line, as for any command used wrongly.
 inline constexpr int EXIT_USAGE = 2;
 
-}  // namespace terminal
+}  // namespace services

@@ -1,6 +1,8 @@
-#include "platform/host/terminal/command_line.h"
+#include "platform/linux/command_line.h"
 
-namespace terminal {
+#include "resources/version.h"
+
+namespace services {
 namespace {
 
 constexpr std::string_view HELP = R"(Usage: tollwick [--help | --version]
@@ -63,4 +65,4 @@ std::string_view VersionText() { return "tollwick " TOLLWICK_VERSION "\n"; }
 
 std::string_view HelpText() { return HELP; }
 
-}  // namespace terminal
+}  // namespace services

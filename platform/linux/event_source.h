@@ -7,10 +7,11 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
-namespace terminal {
+namespace services {
 
 class EventSource {
 public:
@@ -23,4 +24,21 @@ public:
     virtual std::int64_t NextDeadline() const { return -1; }
 };
 
-}  // namespace terminal
+// A source of one descriptor, with what to wait for on it and what to do when it is ready.
+class DescriptorSource : public EventSource {
+public:
+    using Events = std::function<short()>;
+    using Handler = std::function<void(short revents)>;
+    DescriptorSource(Events events, Handler handler) : events_(std::move(events)), handler_(std::move(handler)) {}
+
+    void SetDescriptor(int fd) { fd_ = fd; }
+    void AddPollFds(std::vector<pollfd>* fds) const override;
+    void Serve(std::span<const pollfd> fds, std::int64_t nowMs) override;
+
+private:
+    int fd_ = -1;
+    Events events_;
+    Handler handler_;
+};
+
+}  // namespace services

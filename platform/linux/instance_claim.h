@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace terminal {
+namespace services {
 
 class InstanceClaim {
 public:
@@ -27,4 +27,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace terminal
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "platform/host/terminal/rendezvous.h"
+#include "platform/linux/rendezvous.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -14,7 +14,7 @@
 
 #include "platform/host/host.h"
 
-namespace terminal {
+namespace services {
 namespace {
 
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
@@ -82,24 +82,6 @@ Rendezvous::~Rendezvous() {
 
 std::string Rendezvous::PathFor(std::u16string_view className, std::u16string_view title) const {
     return dir_ + "/" + SocketName(className, title);
-}
-
-bool Rendezvous::FindPeer(std::u16string_view className, std::u16string_view title) {
-    if (peerFd_ >= 0) {
-        close(peerFd_);
-        peerFd_ = -1;
-    }
-    const std::string path = PathFor(className, title);
-    const int fd = ConnectTo(path);
-    if (fd >= 0) {
-        peerFd_ = fd;
-        return true;
-    }
-    if (errno == ECONNREFUSED) {
-        RemoveStaleSocket(path);
-        return false;
-    }
-    return errno == EAGAIN;  // a copy too busy to take the call is still a running copy
 }
 
 bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs) {
@@ -356,4 +338,4 @@ void Rendezvous::ClosePeer(std::size_t index) {
     peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-}  // namespace terminal
+}  // namespace services

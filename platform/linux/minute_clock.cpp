@@ -1,26 +1,6 @@
-#include "platform/host/terminal/minute_clock.h"
+#include "platform/linux/minute_clock.h"
 
-#include <charconv>
-#include <cstring>
-
-namespace terminal {
-
-bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* error) {
-    if (text == nullptr || text[0] == '\0') {
-        *minuteMs = REAL_MINUTE_MS;
-        return true;
-    }
-    const char* end = text + std::strlen(text);
-    host::Millis value = 0;
-    const auto [stop, problem] = std::from_chars(text, end, value);
-    if (problem != std::errc() || stop != end || value < 1 || value > LONGEST_MINUTE_MS) {
-        *error = std::string("TOLLWICK_MINUTE_MS is \"") + text +
-                 "\"; it must be a whole number of milliseconds from 1 to " + std::to_string(LONGEST_MINUTE_MS);
-        return false;
-    }
-    *minuteMs = value;
-    return true;
-}
+namespace services {
 
 std::int64_t RealSpan(host::Millis span, host::Millis minuteMs) {
     if (span <= 0) {
@@ -59,4 +39,4 @@ void MinuteClock::Reach(host::Millis deadline) {
     }
 }
 
-}  // namespace terminal
+}  // namespace services

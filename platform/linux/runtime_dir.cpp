@@ -1,6 +1,5 @@
-#include "platform/host/terminal/runtime_dir.h"
+#include "platform/linux/runtime_dir.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,12 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/host/host.h"
 
-namespace terminal {
+namespace services {
 namespace {
 
 constexpr std::size_t SOCKET_NAME_LENGTH = sizeof("tollwick-0123456789abcdef.sock") - 1;
@@ -45,25 +43,6 @@ void MakeParents(const std::string& dir) {
 }
 
 }  // namespace
-
-RuntimeDirChoice ChooseRuntimeDir() {
-    for (const char* name : {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return {value, name};
-        }
-    }
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-        return {std::string(state) + "/tollwick", "XDG_STATE_HOME"};
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = getpwuid(geteuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    return {home != nullptr && home[0] == '/' ? std::string(home) + "/.local/state/tollwick" : "",
-            "the default in your home folder"};
-}
 
 std::string PrepareRuntimeDir(const std::string& dir, const std::string& origin) {
     const std::string where = "runtime folder " + (dir.empty() ? std::string("\"\"") : dir) +
@@ -113,4 +92,4 @@ std::string SocketName(std::u16string_view className, std::u16string_view title)
     return name;
 }
 
-}  // namespace terminal
+}  // namespace services

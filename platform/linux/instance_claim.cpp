@@ -1,4 +1,4 @@
-#include "platform/host/terminal/instance_claim.h"
+#include "platform/linux/instance_claim.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace terminal {
+namespace services {
 
 InstanceClaim::~InstanceClaim() {
     if (fd_ >= 0) {
@@ -45,4 +45,4 @@ InstanceClaim::Result InstanceClaim::Take(const std::string& dir, std::string* e
     return Result::Held;
 }
 
-}  // namespace terminal
+}  // namespace services

@@ -4,17 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace terminal {
-
-struct RuntimeDirChoice {
-    std::string dir;
-    std::string origin;  // what chose it, for messages: a variable's name, or the default's
-};
-
-// The folder named by TOLLWICK_RUNTIME_DIR, else XDG_RUNTIME_DIR, else "tollwick" in the user's
-// state folder (XDG_STATE_HOME, else ~/.local/state): a place under the user's home, which no
-// other user can take first, unlike a name in a shared temporary folder.
-RuntimeDirChoice ChooseRuntimeDir();
+namespace services {
 
 // Makes the folder (mode 0700, and so its missing parents) when it is missing, then checks that it
 // is a folder, not a symbolic link, owned by this user and closed to everyone else. Returns "" when
@@ -25,4 +15,4 @@ std::string PrepareRuntimeDir(const std::string& dir, const std::string& origin 
 // way find-window compares them, and hashed, so that no title can reach outside the folder.
 std::string SocketName(std::u16string_view className, std::u16string_view title);
 
-}  // namespace terminal
+}  // namespace services
