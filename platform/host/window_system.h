@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "platform/host/failures.h"
 #include "platform/host/host.h"
+#include "platform/host/posted_queue.h"
 #include "platform/host/power_supply.h"
 
 namespace host::detail {
@@ -83,7 +83,7 @@ struct Process {
     OsWindow focus = nullptr;
     OsWindow active = nullptr;
     // message_loop.cpp
-    std::deque<OsMsg> posted;
+    PostedQueue posted;
     bool quitPosted = false;
     int quitCode = 0;
     IdleWait idleWait;  // empty: the default wait

@@ -110,8 +110,11 @@ void EventLoop::OnInput(const InputAction& action) {
         if (action.kind == InputAction::Kind::Key && action.value == VK_RETURN) {
             CloseBox();
         }
-    } else {
+    } else if (action.kind == InputAction::Kind::Click || action.kind == InputAction::Kind::Wheel) {
         PostInput(action, screen_.Shown(), ReportView(main_));
+    } else {
+        // No view to look up for a key: that copies its title, and a paste brings thousands.
+        PostInput(action, screen_.Shown());
     }
 }
 
