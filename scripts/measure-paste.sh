@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Measures a large paste into the running program in a real terminal (tmux), with a short minute:
-# its resident memory before and after, the longest time without a screen update while the paste
-# goes in, the minute ticks that reach the screen against the minutes that passed, and how long
-# SIGTERM takes to end it in the middle of a paste. A measurement, not a test: it prints figures
-# and fails only if it cannot run. The screen updates are timed by strace, which watches only the
-# program's writes to the terminal; its own cost is shown beside, from an idle run under it.
+# its resident memory before, after and at most, the longest time without a screen update until
+# the paste is read and handled, the minute ticks that reach the screen against the minutes that
+# passed, and how long SIGTERM takes to end it in the middle of a paste. A measurement, not a
+# test: it prints figures and fails only if it cannot run. The screen updates are timed by strace,
+# which watches only the program's writes to the terminal; its own cost is shown beside, from an
+# idle run under it.
 # Usage: scripts/measure-paste.sh [build folder or tollwick program]   (default build/host)
 #        PASTE_MB (default 10) and MINUTE_MS (default 100) change the paste and the minute.
 set -euo pipefail
+trap 'echo "measure-paste: line $LINENO failed" >&2' ERR
 cd "$(dirname "$0")/.."
-target=${1:-build/host}
-tollwick=$([ -d "$target" ] && realpath "$target/tollwick" || realpath "$target")
-[ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
+. scripts/measured-program.sh
+measured_program "${1:-}"
 for tool in tmux strace; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
@@ -33,8 +34,23 @@ run() {  # NAME [PREFIX]: starts Tollwick in a new window
 }
 screen() { tmux -L "$server" capture-pane -p -t "measure:=$1"; }
 wait_for() { local end=$((SECONDS + 20)); until screen "$1" | grep -qF -- "$2"; do ((SECONDS < end)) || return 1; sleep 0.02; done; }
-pid_of() { pgrep -P "$(tmux -L "$server" display-message -p -t "measure:=$1" '#{pane_pid}')" -x "${2:-tollwick}" || true; }
+# The Tollwick process in window NAME, under strace or not: the one in the pane's session.
+pid_of() {
+    local session end=$((SECONDS + 20)) pid=""
+    session=$(tmux -L "$server" display-message -p -t "measure:=$1" '#{pane_pid}')
+    until pid=$(pgrep -s "$session" -x tollwick); do
+        ((SECONDS < end)) || { echo "no Tollwick in window $1" >&2; exit 1; }
+        sleep 0.02
+    done
+    echo "$pid"
+}
 minutes_shown() { screen "$1" | sed -n 's/.*time running: \([0-9]*\)h:\([0-9]*\)m.*/\1 \2/p' | awk '{ print $1 * 60 + $2 }'; }
+stop() {  # NAME: SIGTERM to window NAME's Tollwick, and wait until it is gone
+    local pid
+    pid=$(pid_of "$1")
+    kill -TERM "$pid"
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
+}
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status"; }
 read_bytes() { awk '$1 == "rchar:" { print $2 }' "/proc/$1/io"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -52,7 +68,7 @@ trace_prefix() { echo "strace -f -qq --seccomp-bpf -ttt -e trace=splice,write -o
 run pasted "$(trace_prefix pasted)"
 wait_for pasted "made with care"
 sleep 1
-pid=$(pgrep -P "$(pid_of pasted strace)" -x tollwick)
+pid=$(pid_of pasted)
 rss_before=$(rss_kb "$pid")
 read_before=$(read_bytes "$pid")
 minutes_before=$(minutes_shown pasted)
@@ -62,13 +78,20 @@ until (($(read_bytes "$pid") - read_before >= paste_mb << 20)); do
     (($(now_ms) - start < 600000)) || { echo "the paste did not go in within 10 minutes" >&2; exit 1; }
     sleep 0.05
 done
+read_all=$(now_ms)
+# Until the last of it is handled: a report shown from its first line with nothing typed after it.
+sleep 0.5
+until [ -n "$(minutes_shown pasted)" ]; do
+    (($(now_ms) - start < 600000)) || { echo "no report after the paste within 10 minutes" >&2; exit 1; }
+    sleep 0.05
+done
 end=$(now_ms)
-sleep 1
 minutes_after=$(minutes_shown pasted)
 rss_after=$(rss_kb "$pid")
+rss_peak=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")
 gap=$(longest_gap "$work/pasted.trace" "$(awk -v t="$start" 'BEGIN { printf "%.3f", t / 1000 }')" \
     "$(awk -v t="$end" 'BEGIN { printf "%.3f", t / 1000 }')")
-kill -TERM "$pid"
+stop pasted
 
 # The same time idle under strace: the longest gap it shows there is the minute and strace's own.
 run idle_traced "$(trace_prefix idle)"
@@ -78,7 +101,7 @@ idle_start=$(now_ms)
 sleep "$(awk -v ms=$((end - start)) 'BEGIN { printf "%.3f", ms / 1000 }')"
 idle_gap=$(longest_gap "$work/idle.trace" "$(awk -v t="$idle_start" 'BEGIN { printf "%.3f", t / 1000 }')" \
     "$(awk -v t="$(now_ms)" 'BEGIN { printf "%.3f", t / 1000 }')")
-kill -TERM "$(pgrep -P "$(pid_of idle_traced strace)" -x tollwick)"
+stop idle_traced
 
 # SIGTERM 3 s into a paste, without strace: the time until the process is gone.
 run ended
@@ -94,10 +117,9 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 term_delay=$(($(now_ms) - sent))
 
-elapsed=$((end - start))
 echo "paste of $paste_mb MB, minute of $minute_ms ms, $tollwick"
-echo "time for the program to read the paste:      $elapsed ms"
-echo "resident memory before and after the paste:  $rss_before kB -> $rss_after kB"
-echo "longest time without a screen update:        $gap ms (idle under strace, same span: $idle_gap ms)"
-echo "minute ticks on screen during the paste:     $((minutes_after - minutes_before)) for $(((elapsed + 1000) / minute_ms)) minutes passed"
-echo "SIGTERM 3 s into the paste ended it after:   $term_delay ms"
+echo "time to read the paste, and to show a report: $((read_all - start)) ms, $((end - start)) ms"
+echo "resident memory before, after and at most:    $rss_before kB, $rss_after kB, $rss_peak kB"
+echo "longest time without a screen update:         $gap ms (idle under strace, same span: $idle_gap ms)"
+echo "minute ticks on screen meanwhile:             $((minutes_after - minutes_before)) for $(((end - start) / minute_ms)) minutes passed"
+echo "SIGTERM 3 s into the paste ended it after:    $term_delay ms"

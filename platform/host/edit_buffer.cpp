@@ -236,13 +236,12 @@ void EditBuffer::Replace(std::size_t start, std::size_t end, std::u16string_view
     Rewrap(start);
 }
 
-// Lines before the paragraph that holds `changedFrom` cannot change, so wrapping starts again at
-// that paragraph's first line.
+// A line's break depends on its own text and the character after its last cell, which always lie
+// before the start of the line after next: so of the lines before the one that holds
+// `changedFrom`, only the last can change (taking back a word that now fits), and wrapping starts
+// again there. A typed character costs a line's wrapping, not its paragraph's.
 void EditBuffer::Rewrap(std::size_t changedFrom) {
-    int line = LineOf(changedFrom);
-    while (line > 0 && text_[LineStart(line) - 1] != LINE_FEED) {
-        --line;
-    }
+    int line = std::max(0, LineOf(changedFrom) - 1);
     std::size_t start = LineStart(line);
     for (;;) {
         std::size_t shownEnd = 0;

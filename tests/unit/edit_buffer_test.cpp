@@ -234,6 +234,23 @@ TEST_F(EditBufferTest, EditsRewrapLikeAFreshText) {
     buffer->SetViewSize(4, 10);
     fresh->SetViewSize(4, 10);
     EXPECT_EQ(Lines(*buffer), Lines(*fresh));
+
+    // Every one-character edit at every place, at every width: words of each length, a wide
+    // character, a paragraph's end.
+    const std::u16string text = u"a bb ccc dddd eeeee \u6F22 ff\ng hhhhhhhhh i";
+    for (int width = 1; width <= 9; ++width) {
+        buffer->SetViewSize(width, 10, false, TwoCellsForWide);
+        fresh->SetViewSize(width, 10, false, TwoCellsForWide);
+        for (std::int32_t at = 0; at <= static_cast<std::int32_t>(text.size()); ++at) {
+            for (const std::u16string edit : {u" ", u"x", u"\u6F22", u"\n", u""}) {
+                buffer->SetText(text);
+                buffer->SetSelection(at, edit.empty() ? at + 1 : at);
+                buffer->ReplaceSelection(edit);
+                fresh->SetText(buffer->Text());
+                ASSERT_EQ(Lines(*buffer), Lines(*fresh)) << "width " << width << ", at " << at << ": " << Narrow(edit);
+            }
+        }
+    }
 }
 
 // Keys: L R U D H(ome) E(nd) B(ackspace) X (Delete).

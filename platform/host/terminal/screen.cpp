@@ -335,6 +335,8 @@ void Screen::Show(const ScreenModel& model) {
     const bool changed = !composed_ || grid_.columns != columns_ || grid_.rows != rows_ || !(model == shownModel_);
     if (changed) {
         ComposeScreen(model, columns_, rows_, &grid_);
+        // The same number of lines on both sides: the copy reuses the storage of each.
+        ResizeLines(&shownModel_.view.lines, model.view.lines.size(), &spareLines_);
         shownModel_ = model;
         composed_ = true;
     } else if (!redrawAll_) {

@@ -93,6 +93,7 @@ private:
     int paintedColumns_ = 0;
     int paintedRows_ = 0;
     ScreenModel shownModel_;
+    std::vector<std::u16string> spareLines_;
     Grid grid_{0, 0};
     bool composed_ = false;
 };

@@ -227,6 +227,21 @@ ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column) {
     return row > zone.thumbBottom ? ScrollBarPart::PageDown : ScrollBarPart::Thumb;
 }
 
+void ResizeLines(std::vector<std::u16string>* lines, std::size_t count, std::vector<std::u16string>* spare) {
+    while (lines->size() > count) {
+        spare->push_back(std::move(lines->back()));
+        lines->pop_back();
+    }
+    while (lines->size() < count) {
+        if (spare->empty()) {
+            lines->emplace_back();
+        } else {
+            lines->push_back(std::move(spare->back()));
+            spare->pop_back();
+        }
+    }
+}
+
 Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
 
 void Grid::Reset(int columnCount, int rowCount) {

@@ -42,6 +42,11 @@ struct ViewModel {
     bool operator==(const ViewModel&) const = default;
 };
 
+// Resizes a view's lines to `count`, keeping the storage of any it drops in *spare for the next
+// time it grows: taking and copying views then allocates nothing once the storage has grown to
+// them, however the number of lines in view goes up and down.
+void ResizeLines(std::vector<std::u16string>* lines, std::size_t count, std::vector<std::u16string>* spare);
+
 struct BoxModel {
     bool present = false;
     std::u16string caption;
