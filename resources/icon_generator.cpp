@@ -3,10 +3,17 @@
 //                      red ring with two upright red bars;
 //   tollwick_small.ico (group 107): a fully transparent 32 x 32 image, and a 16 x 16 image of the
 //                      same red ring and bars on a light-grey disc.
-// Usage: icon_generator OUTPUT_FOLDER. A host program, run by the build; it uses no platform headers.
+// With --png it draws the same icons as a desktop's PNG at one size: 107's 16 x 16 image at 16,
+// 106's image at any other size, each pixel of it a square of whole pixels where the size allows
+// (nearest neighbour), so that no colour is made up.
+// Usage: icon_generator OUTPUT_FOLDER, or icon_generator --png SIZE FILE. A host program, run by
+// the build; it uses no platform headers.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,6 +136,16 @@ std::vector<std::uint8_t> IconImage(const Image& image) {
     return out;
 }
 
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 // An .ico file: the directory, then each image.
 bool WriteIconFile(const std::string& path, const std::vector<Image>& images) {
     std::vector<std::vector<std::uint8_t>> bodies;
@@ -154,20 +171,98 @@ bool WriteIconFile(const std::string& path, const std::vector<Image>& images) {
     for (const auto& body : bodies) {
         out.insert(out.end(), body.begin(), body.end());
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        return false;
+    return WriteFile(path, out);
+}
+
+// ---- PNG, as the desktop's icon themes take it ----
+
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t index = 0; index < count; ++index) {
+        crc ^= bytes[index];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
     }
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+    return ~crc;
+}
+
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void PutChunk(std::vector<std::uint8_t>& out, const char type[5], const std::vector<std::uint8_t>& data) {
+    PutBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    PutBigEndian(out, Crc32(typed.data(), typed.size()));
+}
+
+// The rows as zlib data in stored (uncompressed) blocks: an icon is a few kilobytes.
+std::vector<std::uint8_t> ZlibStored(const std::vector<std::uint8_t>& raw) {
+    std::vector<std::uint8_t> out{0x78, 0x01};
+    constexpr std::size_t MOST = 65535;
+    for (std::size_t start = 0; start < raw.size() || start == 0; start += MOST) {
+        const std::size_t length = std::min(MOST, raw.size() - start);
+        out.push_back(start + length >= raw.size() ? 1 : 0);  // the last block
+        PutWord(out, static_cast<std::uint32_t>(length));
+        PutWord(out, static_cast<std::uint32_t>(~length & 0xFFFF));
+        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(start),
+                   raw.begin() + static_cast<std::ptrdiff_t>(start + length));
+        if (raw.empty()) {
+            break;
+        }
+    }
+    std::uint32_t a = 1, b = 0;  // Adler-32
+    for (const std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBigEndian(out, (b << 16) | a);
+    return out;
+}
+
+// `image` at `size` x `size`, 8-bit RGBA, the clear pixels transparent.
+bool WritePngFile(const std::string& path, const Image& image, int size) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < size; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < size; ++x) {
+            const int colour = image.At(x * image.size / size, y * image.size / size);
+            const std::uint32_t rgb = colour == CLEAR ? 0 : PALETTE_RGB[colour];
+            raw.push_back(static_cast<std::uint8_t>(rgb >> 16));
+            raw.push_back(static_cast<std::uint8_t>(rgb >> 8));
+            raw.push_back(static_cast<std::uint8_t>(rgb));
+            raw.push_back(colour == CLEAR ? 0 : 0xFF);
+        }
+    }
+    std::vector<std::uint8_t> header;
+    PutBigEndian(header, static_cast<std::uint32_t>(size));
+    PutBigEndian(header, static_cast<std::uint32_t>(size));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", ZlibStored(raw));
+    PutChunk(out, "IEND", {});
+    return WriteFile(path, out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--png") {
+        const int size = std::atoi(argv[2]);
+        if (size < 1 || size > 1024) {
+            std::fprintf(stderr, "icon_generator: a size from 1 to 1024, not %s\n", argv[2]);
+            return 2;
+        }
+        return WritePngFile(argv[3], size == 16 ? SmallIcon() : MainIcon(), size) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: icon_generator OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: icon_generator OUTPUT_FOLDER, or icon_generator --png SIZE FILE\n");
         return 2;
     }
     const std::string folder = argv[1];

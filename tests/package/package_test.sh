@@ -75,6 +75,36 @@ if [ "$hardened" = --hardened ]; then
     grep -q __stack_chk_fail "$work/symbols.txt" || fail "tollwick is built without the stack protector"
 fi
 
+# The window program's package, where the build has it: the desktop's files, valid as the
+# desktop's own checkers read them, its icons, its manual page and its run-time libraries.
+gtk_debs=("$work"/out/tollwick-gtk_*.deb)
+if [ -f "${gtk_debs[0]}" ]; then
+    gtk_deb=${gtk_debs[0]}
+    gtk_depends=$(dpkg-deb -f "$gtk_deb" Depends)
+    grep -q '\blibgtk-4-1\b' <<<"$gtk_depends" || fail "the window program's Depends lacks libgtk-4-1: $gtk_depends"
+    [ "$(dpkg-deb -f "$gtk_deb" Version)" = "$(field Version)" ] || fail "the two packages' versions differ"
+    dpkg-deb -x "$gtk_deb" "$work/gtk-root"
+    share=$work/gtk-root/usr/share
+    for file in usr/bin/tollwick-gtk usr/share/man/man1/tollwick-gtk.1.gz usr/share/applications/org.tollwick.Tollwick.desktop \
+        usr/share/metainfo/org.tollwick.Tollwick.metainfo.xml usr/share/doc/tollwick-gtk/copyright; do
+        [ -f "$work/gtk-root/$file" ] || fail "the window program's package lacks /$file"
+    done
+    for size in 16 32 48 64 128 256; do
+        icon=$share/icons/hicolor/${size}x${size}/apps/org.tollwick.Tollwick.png
+        file "$icon" | grep -q "PNG image data, $size x $size" || fail "no ${size}x$size icon: $(file "$icon")"
+    done
+    desktop-file-validate "$share/applications/org.tollwick.Tollwick.desktop" >"$work/desktop.txt" 2>&1 ||
+        fail "desktop-file-validate: $(cat "$work/desktop.txt")"
+    [ ! -s "$work/desktop.txt" ] || fail "desktop-file-validate says: $(cat "$work/desktop.txt")"
+    appstreamcli validate --no-net "$share/metainfo/org.tollwick.Tollwick.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
+        fail "appstreamcli: $(cat "$work/appstream.txt")"
+    [ "$("$work/gtk-root/usr/bin/tollwick-gtk" --version)" = "tollwick-gtk $(field Version)" ] ||
+        fail "installed tollwick-gtk --version said $("$work/gtk-root/usr/bin/tollwick-gtk" --version)"
+    MANWIDTH=80 man --warnings -l "$share/man/man1/tollwick-gtk.1.gz" >/dev/null 2>"$work/man.err" ||
+        fail "man -l on tollwick-gtk.1 failed: $(cat "$work/man.err")"
+    [ ! -s "$work/man.err" ] || fail "tollwick-gtk's manual page has warnings: $(cat "$work/man.err")"
+fi
+
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for file in bin/tollwick share/man/man1/tollwick.1.gz share/doc/tollwick/README.md share/doc/tollwick/copyright \
     share/doc/tollwick/changelog.gz; do

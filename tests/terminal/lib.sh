@@ -17,9 +17,11 @@ ROWS_=24
 mkdir -p "$POWER"
 mkdir -m 0700 "$RUNTIME"
 
+# The copies still running end with the server; one may still be putting its socket back while the
+# folder goes, so the removal is tried until it succeeds.
 cleanup() {
     tmux -L "$TMUX_SERVER" kill-server 2>/dev/null || true
-    rm -rf "$WORK"
+    wait_until 5 rm -rf "$WORK" 2>/dev/null || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -163,14 +165,18 @@ expect_exit() {
 # Nothing of Tollwick's own screen (its title, its report, its soft keys) is in the text given.
 nothing_of_tollwick_in() { ! grep -qE 'Tollwick 0\.7|battery level|F1/F5' <<<"$1"; }
 # The terminal is back as it was: the shell's screen as it was before the start (below which the
-# shell may have said how the program ended), the same modes (line editing, echo, flow control),
-# the cursor shown, no keypad or mouse mode.
+# shell may have said how the program ended), and its modes as expect_modes_restored says.
 expect_restored() {
     local screen
     screen=$(screen_of "$1")
     if [ "$(head -1 <<<"$screen")" != "$(shell_text "$1")" ] || ! nothing_of_tollwick_in "$screen"; then
         fail "window $1 did not get the shell's screen back"
     fi
+    expect_modes_restored "$1"
+}
+# The terminal's modes are back as they were: the same as before the start (line editing, echo,
+# flow control), the normal screen, the cursor shown, no keypad or mouse mode.
+expect_modes_restored() {
     diff "$WORK/$1.stty-before" "$WORK/$1.stty" >/dev/null ||
         fail "window $1 was left with other modes: $(diff "$WORK/$1.stty-before" "$WORK/$1.stty")"
     grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" || fail "window $1 was left without line editing: $(cat "$WORK/$1.stty")"
@@ -180,16 +186,11 @@ expect_restored() {
     [ "$(pane_value "$1" '#{mouse_any_flag}')" = 0 ] || fail "window $1 was left reporting the mouse"
 }
 
-# The report a first reading gives, on battery at 80 percent and on charge at 50 percent.
-REPORT_TAIL=' this is an estimate on how
- long your battery will last
- in your smartphone
- Tollwick 0.7, made with care by its developers'
+# The first reports (tests/report_cases.sh), as the terminal shows them: without the spaces that end
+# a line.
+# shellcheck source=tests/report_cases.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../report_cases.sh"
+# shellcheck disable=SC2001  # the end of each line of a text of many
+as_shown() { sed 's/ *$//' <<<"$1"; }
 # shellcheck disable=SC2034  # read by the tests that source this file
-FIRST_REPORT_ON_BATTERY_80=" battery level : 80%
- start level : 3%
- time running: 0h:0m
- time left: 31h:40m
- talk time left: 2h:18m
-
-$REPORT_TAIL"
+FIRST_REPORT_ON_BATTERY_80=$(as_shown "${REPORT_TEXT[on_battery]}")

@@ -51,5 +51,6 @@ taken=$(($(read_bytes) - read_before))
 kill -TERM "$pid"
 ((taken < PASTE_BYTES)) || fail "the second paste was over before SIGTERM"
 expect_exit main 0 10
-expect_restored main
+# The rest of the paste goes on to the shell, whose screen it fills.
+expect_modes_restored main
 echo "paste: ok (memory $rss_before -> $rss_most -> $rss_after kB, $minutes ticks for $passed minutes)"

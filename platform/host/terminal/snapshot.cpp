@@ -4,11 +4,10 @@
 
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
+#include "platform/host/power_supply.h"
 
 namespace terminal {
 namespace {
-
-constexpr std::uint8_t PERCENT_UNKNOWN = 255;
 
 void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view,
                   std::vector<std::u16string>* spareLines) {
@@ -57,7 +56,7 @@ bool FindReportView(OsWindow mainWindow, host::WindowInfo* view) {
 ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     ScreenModel& model = model_;
     model.title.clear();
-    model.noBattery = false;
+    model.powerNote = {};
     model.view.present = false;
     model.hasSoftKeys = false;
     model.leftLabel.clear();
@@ -84,11 +83,6 @@ ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
 OsWindow ReportView(OsWindow mainWindow) {
     host::WindowInfo view{};
     return FindReportView(mainWindow, &view) ? view.handle : nullptr;
-}
-
-bool NoBatteryNote() {
-    OsPowerStatus status{};
-    return host::LastPowerStatus(&status) && status.BatteryLifePercent == PERCENT_UNKNOWN;
 }
 
 }  // namespace terminal

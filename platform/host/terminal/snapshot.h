@@ -2,6 +2,8 @@
 // window's title, its report view (an "edit" child) and its soft keys.
 #pragma once
 
+#include <string_view>
+
 #include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/platform.h"
@@ -25,9 +27,5 @@ private:
 
 // The main window's report view (its visible "edit" child), or nullptr.
 OsWindow ReportView(OsWindow mainWindow);
-
-// Whether the last power reading (of the last report attempt) found no battery to read: its
-// charge unknown (255). Reads nothing itself; false before any reading.
-bool NoBatteryNote();
 
 }  // namespace terminal
