@@ -230,19 +230,19 @@ bool TerminalInput::Open(std::string* error) {
         return true;
     }
     int ends[2];
-    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
-        *error = std::string("cannot make the pipe for the keys: ") + std::strerror(errno);
-        return false;
-    }
-    cursesInput_ = fdopen(ends[0], "r");
-    if (cursesInput_ == nullptr) {
-        *error = std::string("cannot make the pipe for the keys: ") + std::strerror(errno);
+    if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        cursesInput_ = fdopen(ends[0], "r");
+        if (cursesInput_ != nullptr) {
+            cursesFeed_ = ends[1];
+            return true;
+        }
+        const int failure = errno;
         close(ends[0]);
         close(ends[1]);
-        return false;
+        errno = failure;
     }
-    cursesFeed_ = ends[1];
-    return true;
+    *error = std::string("cannot make the pipe for the keys: ") + std::strerror(errno);
+    return false;
 }
 
 void TerminalInput::AddPollFds(std::vector<pollfd>* fds) const {
