@@ -89,10 +89,18 @@ keys() {
 }
 # click NAME COLUMN ROW (from 0): the left mouse button pressed and released, as xterm reports it.
 click() {
-    local at
-    printf -v at '%b' "\\x$(printf %x $((33 + $2)))\\x$(printf %x $((33 + $3)))"
-    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -l $'\e[M '"$at"$'\e[M#'"$at"
+    mouse_button "$1" press "$2" "$3"
+    mouse_button "$1" release "$2" "$3"
 }
+# mouse_button NAME press|release COLUMN ROW: the left button's press or release alone.
+mouse_button() {
+    local at code=' '
+    [ "$2" = press ] || code='#'
+    printf -v at '%b' "\\x$(printf %x $((33 + $3)))\\x$(printf %x $((33 + $4)))"
+    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -l $'\e[M'"$code$at"
+}
+# The running time that window NAME shows, in minutes; nothing while the line is out of view.
+minutes_shown() { screen_of "$1" | sed -n 's/.*time running: \([0-9]*\)h:\([0-9]*\)m.*/\1 \2/p' | awk '{ print $1 * 60 + $2 }'; }
 pane_value() { tmux -L "$TMUX_SERVER" display-message -p -t "tollwick:=$1" "$2"; }
 # output_flow NAME off|on: stops or restarts the output of window NAME's terminal, as Ctrl-S does
 # on a terminal that honours it (the program's own modes cannot turn this off).

@@ -12,9 +12,7 @@ expect_text main "time running: 0h:1m"
 pid=$(app_pid main)
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status"; }
 read_bytes() { awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io"; }
-# The running time on screen, in minutes; nothing while typed text has scrolled it out of view.
-minutes_shown() { screen_of main | sed -n 's/.*time running: \([0-9]*\)h:\([0-9]*\)m.*/\1 \2/p' | awk '{ print $1 * 60 + $2 }'; }
-shows_minutes() { [ -n "$(minutes_shown)" ]; }
+shows_minutes() { [ -n "$(minutes_shown main)" ]; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 paste() { tmux -L "$TMUX_SERVER" paste-buffer -b paste -t "tollwick:=main"; }
 
@@ -22,7 +20,7 @@ head -c $PASTE_BYTES <(yes 'the quick brown fox jumps over the lazy dog 01234567
 tmux -L "$TMUX_SERVER" load-buffer -b paste "$WORK/paste"
 rss_before=$(rss_kb)
 read_before=$(read_bytes)
-minutes_before=$(minutes_shown)
+minutes_before=$(minutes_shown main)
 started=$(now_ms)
 paste
 rss_most=$rss_before
@@ -36,7 +34,7 @@ rss_after=$(rss_kb)
 ((rss_after <= rss_most)) || rss_most=$rss_after
 # The next tick's report is shown from its first line, and nothing is typed after it.
 wait_until 10 shows_minutes || fail "no report came after the paste"
-minutes=$(($(minutes_shown) - minutes_before))
+minutes=$(($(minutes_shown main) - minutes_before))
 passed=$((($(now_ms) - started) / MINUTE_MS))
 ((rss_most - rss_before <= 4096)) ||
     fail "the memory grew from $rss_before kB to $rss_most kB during the paste and was $rss_after kB after it"
