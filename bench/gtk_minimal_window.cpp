@@ -3,9 +3,15 @@
 // line into the view, so that a test and a measurement can see it work. Its figures (wake-ups,
 // memory, start to the first frame) are the limit the window program is compared with, measured in
 // the same run on the same display.
+// With --report-every MS it also rewrites its view every MS milliseconds as a report is written
+// (emptied, then REPORT_PIECES texts appended at the end, the view following the end each time):
+// the least that rewriting a text view costs GTK, beside the window program's minute tick.
 #include <gtk/gtk.h>
 
 namespace {
+
+guint g_reportEveryMs = 0;  // 0: never
+gboolean RewriteAsReport(gpointer view);
 
 void OnPressed(GtkButton* /*button*/, gpointer view) {
     static int presses = 0;
@@ -38,12 +44,38 @@ void OnActivate(GtkApplication* application, gpointer /*data*/) {
     gtk_box_append(GTK_BOX(box), button);
     gtk_window_set_child(GTK_WINDOW(window), box);
     gtk_window_present(GTK_WINDOW(window));
+    if (g_reportEveryMs != 0) {
+        g_timeout_add(g_reportEveryMs, RewriteAsReport, view);
+    }
+}
+
+// As many texts as a report appends: the power source, the two levels, the three times in two
+// parts each, a line break and the closing note.
+constexpr int REPORT_PIECES = 11;
+
+gboolean RewriteAsReport(gpointer view) {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    gtk_text_buffer_set_text(buffer, "", 0);
+    for (int piece = 0; piece < REPORT_PIECES; ++piece) {
+        GtkTextIter end;
+        gtk_text_buffer_get_end_iter(buffer, &end);
+        gtk_text_buffer_place_cursor(buffer, &end);
+        gtk_text_buffer_insert_at_cursor(buffer, piece % 2 == 0 ? " a line of a report : 80%\n " : "0h:0m", -1);
+        gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer));
+    }
+    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    GtkApplication* application = gtk_application_new("org.tollwick.MinimalWindow", G_APPLICATION_DEFAULT_FLAGS);
+    if (argc == 3 && g_str_equal(argv[1], "--report-every")) {
+        g_reportEveryMs = static_cast<guint>(g_ascii_strtoull(argv[2], nullptr, 10));
+        argc = 1;
+    }
+    // The rewriting window runs beside the idle one, under a name of its own.
+    const char* id = g_reportEveryMs == 0 ? "org.tollwick.MinimalWindow" : "org.tollwick.MinimalWindow.Rewriting";
+    GtkApplication* application = gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(application, "activate", G_CALLBACK(OnActivate), nullptr);
     const int status = g_application_run(G_APPLICATION(application), argc, argv);
     g_object_unref(application);

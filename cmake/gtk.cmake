@@ -14,3 +14,7 @@ if(NOT TOLLWICK_GTK STREQUAL "OFF")
         endif()
     endif()
 endif()
+
+# The desktop's name for the window program: its session bus name, its windows' application id,
+# and the name of its .desktop file, metainfo and icons.
+set(TOLLWICK_APPLICATION_ID org.tollwick.Tollwick)

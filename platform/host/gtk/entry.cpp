@@ -31,6 +31,8 @@ Exit status:
   1  Tollwick cannot run here (no display, a refused setting or folder);
      one line on standard error says why
   2  a bad command-line argument
+
+More in tollwick-gtk(1).
 )";
 
 }  // namespace

@@ -166,6 +166,8 @@ bool FrontEnd::Start(std::string* error) {
 // session bus gives the application's name to one of them.
 bool FrontEnd::Register(const services::Settings& settings, std::string* error) {
     application_ = gtk_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS);
+    // The windows' icon, looked up in the icon theme: the one installed under the application's id.
+    gtk_window_set_default_icon_name(APPLICATION_ID);
     g_signal_connect(application_, "activate", G_CALLBACK(OnActivate), this);
     GApplication* application = G_APPLICATION(application_);
     GError* failure = nullptr;

@@ -20,9 +20,9 @@
 namespace gtkui {
 
 inline constexpr char PROGRAM[] = "tollwick-gtk";
-// The desktop's name for the program: its session bus name, its windows' application id, and the
-// name of its .desktop file.
-inline constexpr char APPLICATION_ID[] = "org.tollwick.Tollwick";
+// The desktop's name for the program (TOLLWICK_APPLICATION_ID, from the build): its session bus
+// name, its windows' application id, and the name of its .desktop file.
+inline constexpr char APPLICATION_ID[] = TOLLWICK_APPLICATION_ID;
 // A display that takes the connection and never answers is given up on after this long.
 inline constexpr unsigned DISPLAY_ANSWER_SECONDS = 10;
 

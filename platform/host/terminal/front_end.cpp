@@ -18,6 +18,7 @@ bool FrontEnd::Start(std::string* error) {
     // The user's character set alone: what ncursesw writes and how wide each character is. The
     // program's texts are its own, so no other category is loaded (each is files to open).
     std::setlocale(LC_CTYPE, "");
+    host::SetCellWidth(TerminalCellWidth);
     services::Settings settings;
     if (!services::ReadSettings(&settings, error)) {
         return false;
@@ -33,7 +34,7 @@ bool FrontEnd::Start(std::string* error) {
     }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
-    if (!loop_->Open(error) || !screen_->Open(error)) {
+    if (!loop_->Open(error) || !screen_->Open(loop_->CursesInput(), error)) {
         return false;
     }
     loop_->AddSource(meeting);
