@@ -3,14 +3,22 @@
 // sequences are stand-ins that read in a failure message.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
 #include "platform/host/terminal/screen_painter.h"
 
+// After the project's headers: terminfo names its capabilities as macros.
+#include <curses.h>
+#include <term.h>
+#undef columns
+#undef lines
+
 namespace {
 
 using terminal::Grid;
+using terminal::RowSpan;
 using terminal::ScreenPainter;
 using terminal::Style;
 using terminal::TerminalSequences;
@@ -39,9 +47,17 @@ Grid Screen(std::u16string_view text) {
 
 class ScreenPainterTest : public ::testing::Test {
 protected:
-    std::string Paint(const Grid& grid, std::vector<int> rows = {0, 1, 2}) {
+    // Paints what may have changed in `rows`, each whole.
+    std::string Paint(const Grid& grid, const std::vector<int>& rows = {0, 1, 2}) {
+        std::vector<RowSpan> spans;
+        for (const int row : rows) {
+            spans.push_back({row, 0, grid.columns});
+        }
+        return PaintSpans(grid, spans);
+    }
+    std::string PaintSpans(const Grid& grid, const std::vector<RowSpan>& spans) {
         std::string out;
-        painter.Paint(grid, rows, &out);
+        painter.Paint(grid, spans, &out);
         return out;
     }
 
@@ -72,10 +88,11 @@ TEST_F(ScreenPainterTest, LaterPaintsWriteOnlyWhatChanged) {
     }
 }
 
-TEST_F(ScreenPainterTest, OnlyTheRowsNamedAreCompared) {
+TEST_F(ScreenPainterTest, OnlyTheCellsNamedAreCompared) {
     Paint(Screen(u"level 80%"));
     EXPECT_EQ(Paint(Screen(u"level 79%"), {0, 2}), "");
-    EXPECT_EQ(Paint(Screen(u"level 79%"), {1}), "<1,7>[plain]79");
+    EXPECT_EQ(PaintSpans(Screen(u"level 79%"), {{1, 1, 7}, {1, 9, 12}}), "");
+    EXPECT_EQ(PaintSpans(Screen(u"level 79%"), {{1, 8, 10}}), "<1,8>[plain]9");
 }
 
 TEST_F(ScreenPainterTest, TheCaretIsShownWhereTheGridPutsIt) {
@@ -128,11 +145,39 @@ TEST_F(ScreenPainterTest, CharactersGoOutInTheLocalesEncoding) {
     EXPECT_EQ(Paint(grid), "[plain]{clear}:a?{hide}");
 }
 
+TEST_F(ScreenPainterTest, AWideCharacterIsWrittenOnceForItsTwoCells) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    Grid grid(4, 1);
+    grid.cells[0] = {U'\u65E5'};
+    grid.cells[1] = {terminal::WIDE_TAIL};
+    grid.cells[2] = {U'x'};
+    EXPECT_EQ(Paint(grid), "[plain]{clear}\xE6\x97\xA5x{hide}");
+    grid.cells[0] = {U'a'};
+    grid.cells[1] = {U'b'};
+    EXPECT_EQ(Paint(grid, {0}), "<0,0>ab") << "narrow characters over it write both cells";
+    grid.cells[1] = {terminal::WIDE_TAIL};
+    grid.cells[0] = {U'\u65E5'};
+    EXPECT_EQ(PaintSpans(grid, {{0, 1, 2}}), "<0,0>\xE6\x97\xA5") << "a changed tail is drawn from its head";
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
 TEST_F(ScreenPainterTest, TheWayOutEndsPlainWhereItIsAsked) {
     Paint(Screen(u"x"));
     std::string out;
     painter.Leave(2, 0, &out);
     EXPECT_EQ(out, "[plain]<2,0>");
+}
+
+TEST(AnsiAddressTest, IsWhatTheDescriptionsFormatterWrites) {
+    for (const auto& [row, column] :
+         std::vector<std::pair<int, int>>{{0, 0}, {0, 9}, {9, 0}, {23, 79}, {59, 199}, {999, 999}}) {
+        std::string direct;
+        terminal::FormatAnsiAddress(row, column, &direct);
+        EXPECT_EQ(direct, tiparm(terminal::ANSI_CURSOR_ADDRESS, row, column)) << row << ", " << column;
+    }
 }
 
 }  // namespace

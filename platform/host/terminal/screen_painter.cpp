@@ -1,6 +1,9 @@
 #include "platform/host/terminal/screen_painter.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
@@ -13,11 +16,39 @@ constexpr Cell BLANK_CELL{};
 // Unchanged cells between two changed ones that are written over rather than moved past: fewer
 // bytes than a cursor address.
 constexpr int MAX_GAP = 3;
+// Cells compared at once where most are unchanged.
+constexpr int SKIP_BLOCK = 16;
 
-// Drawing characters in a locale that cannot show them, and anything not one cell wide.
+// Where the address of (row, column) is kept: Fibonacci hashing of the position spreads the few
+// places a report changes at over the slots.
+static_assert(MAX_SCREEN_SIDE <= 1024);
+std::size_t AddressSlot(int row, int column) {
+    const std::uint32_t position = static_cast<std::uint32_t>(row) * 1024u + static_cast<std::uint32_t>(column);
+    return (position * 2654435769u) >> 26;  // the top 6 bits: 64 slots
+}
+
+// As %d writes it.
+void AppendDecimal(int value, std::string* into) {
+    char digits[12];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *into += '-';
+    }
+    while (count > 0) {
+        *into += digits[--count];
+    }
+}
+
+// What the terminal is given for a character: the character itself where the locale can show it
+// (in the cells TerminalCellWidth gives it), else a stand-in of one cell.
 wchar_t Displayable(char32_t ch) {
     const wchar_t wide = static_cast<wchar_t>(ch);
-    if (wcwidth(wide) == 1) {
+    if (wcwidth(wide) > 0) {
         return wide;
     }
     switch (ch) {
@@ -37,6 +68,14 @@ wchar_t Displayable(char32_t ch) {
 
 }  // namespace
 
+void FormatAnsiAddress(int row, int column, std::string* into) {
+    into->assign("\033[");
+    AppendDecimal(row + 1, into);  // %i: counted from one
+    *into += ';';
+    AppendDecimal(column + 1, into);
+    *into += 'H';
+}
+
 ScreenPainter::ScreenPainter() = default;
 
 void ScreenPainter::SetSequences(TerminalSequences sequences) {
@@ -53,7 +92,7 @@ void ScreenPainter::Forget() {
     cursorShown_ = -1;
 }
 
-void ScreenPainter::Paint(const Grid& grid, std::span<const int> rows, std::string* out) {
+void ScreenPainter::Paint(const Grid& grid, std::span<const RowSpan> spans, std::string* out) {
     if (forgotten_ || grid.columns != columns_ || grid.rows != rows_) {
         forgotten_ = false;
         columns_ = grid.columns;
@@ -68,12 +107,12 @@ void ScreenPainter::Paint(const Grid& grid, std::span<const int> rows, std::stri
         }
         shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), known);
         for (int row = 0; row < rows_; ++row) {
-            PaintRow(grid, row, out);
+            PaintSpan(grid, {row, 0, columns_}, out);
         }
     } else {
-        for (const int row : rows) {
-            if (row >= 0 && row < rows_) {
-                PaintRow(grid, row, out);
+        for (const RowSpan& span : spans) {
+            if (span.row >= 0 && span.row < rows_) {
+                PaintSpan(grid, span, out);
             }
         }
     }
@@ -94,16 +133,29 @@ void ScreenPainter::Leave(int row, int column, std::string* out) {
     MoveTo(row, column, out);
 }
 
-void ScreenPainter::PaintRow(const Grid& grid, int row, std::string* out) {
+void ScreenPainter::PaintSpan(const Grid& grid, RowSpan span, std::string* out) {
+    const int row = span.row;
     const Cell* want = &grid.At(row, 0);
     Cell* have = shown_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
     // The cell that would scroll the screen is left as it is.
-    const int end = sequences_.bottomRightScrolls && row == rows_ - 1 ? columns_ - 1 : columns_;
-    for (int column = 0; column < end; ++column) {
-        if (want[column] == have[column]) {
-            continue;
+    const int end = std::min(span.end, sequences_.bottomRightScrolls && row == rows_ - 1 ? columns_ - 1 : columns_);
+    int column = std::max(0, span.begin);
+    while (column < end) {
+        // Unchanged cells are passed over a block at a time, then one by one.
+        while (column + SKIP_BLOCK <= end &&
+               std::memcmp(want + column, have + column, sizeof(Cell) * SKIP_BLOCK) == 0) {
+            column += SKIP_BLOCK;
         }
-        int last = column;  // the run's last changed cell
+        while (column < end && want[column] == have[column]) {
+            ++column;
+        }
+        if (column == end) {
+            break;
+        }
+        if (want[column].ch == WIDE_TAIL && column > 0) {
+            --column;  // the wide character that draws it
+        }
+        int last = column;  // the run's last changed cell: one closer than a short gap joins it
         for (int next = column + 1; next < end && next - last <= MAX_GAP + 1; ++next) {
             if (!(want[next] == have[next])) {
                 last = next;
@@ -111,8 +163,10 @@ void ScreenPainter::PaintRow(const Grid& grid, int row, std::string* out) {
         }
         MoveTo(row, column, out);
         for (; column <= last; ++column) {
-            SetStyle(want[column].style, out);
-            PutCharacter(want[column].ch, out);
+            if (want[column].ch != WIDE_TAIL) {  // drawn by the wide character before it
+                SetStyle(want[column].style, out);
+                PutCharacter(want[column].ch, out);
+            }
             have[column] = want[column];
         }
         // After the last column the cursor waits to wrap, or has wrapped: where depends on the terminal.
@@ -128,7 +182,7 @@ void ScreenPainter::MoveTo(int row, int column, std::string* out) {
     if (!sequences_.movesKeepStyle && style_ != static_cast<int>(Style::Plain)) {
         SetStyle(Style::Plain, out);
     }
-    Address& address = addresses_[static_cast<std::size_t>(row * 31 + column) % addresses_.size()];
+    Address& address = addresses_[AddressSlot(row, column)];
     if (address.row != row || address.column != column) {
         sequences_.address(row, column, &address.text);
         address.row = row;

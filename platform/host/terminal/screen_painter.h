@@ -1,7 +1,7 @@
 // What a paint sends to the terminal, apart from any terminal: the cells of the composed grid that
 // differ from what the terminal is known to show, each run of them after one cursor address and in
-// its style's sequence, then the caret. A paint looks only at the rows it is told may have changed,
-// so its cost follows what changed, not the terminal's size. The sequences are the terminal's own,
+// its style's sequence, then the caret. A paint looks only at the cells it is told may have
+// changed, so its cost follows what changed, not the terminal's size. The sequences are the terminal's own,
 // read from its description by screen.cpp; each cursor address is formatted once and kept.
 #pragma once
 
@@ -30,6 +30,12 @@ struct TerminalSequences {
     bool movesKeepStyle = true;       // the cursor may move while attributes are on
 };
 
+// The cursor address that nearly every terminal's description gives (cup), and the same formatted
+// directly: the description's own formatter, run for each new place, costs thousands of
+// instructions a cursor move.
+inline constexpr char ANSI_CURSOR_ADDRESS[] = "\033[%i%p1%d;%p2%dH";
+void FormatAnsiAddress(int row, int column, std::string* into);
+
 class ScreenPainter {
 public:
     ScreenPainter();
@@ -39,8 +45,8 @@ public:
     // output): the next paint clears it and writes the whole grid.
     void Forget();
     // Appends to *out what brings the terminal from what it shows to `grid`, comparing only the
-    // cells of `rows` (every row after Forget or when the grid's size changed).
-    void Paint(const Grid& grid, std::span<const int> rows, std::string* out);
+    // cells of `spans` (every cell after Forget or when the grid's size changed).
+    void Paint(const Grid& grid, std::span<const RowSpan> spans, std::string* out);
     // Appends the move of the cursor to (row, column) with every attribute off, for the way out.
     void Leave(int row, int column, std::string* out);
 
@@ -51,7 +57,7 @@ private:
         std::string text;
     };
 
-    void PaintRow(const Grid& grid, int row, std::string* out);
+    void PaintSpan(const Grid& grid, RowSpan span, std::string* out);
     void MoveTo(int row, int column, std::string* out);
     void SetStyle(Style style, std::string* out);
     void PutCharacter(char32_t ch, std::string* out);
@@ -66,7 +72,7 @@ private:
     int cursorRow_ = -1;
     int cursorColumn_ = -1;
     int cursorShown_ = -1;
-    std::array<Address, 64> addresses_;  // formatted addresses, each where its position hashes
+    std::array<Address, 64> addresses_;  // formatted addresses, each in the slot of its position
 };
 
 }  // namespace terminal
