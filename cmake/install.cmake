@@ -8,8 +8,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATARO
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tollwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Tollwick developers")
-set(CPACK_PACKAGE_CONTACT "The Tollwick developers <developers@tollwick.invalid>")
+set(CPACK_PACKAGE_VENDOR "${TOLLWICK_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${TOLLWICK_PUBLISHER} <developers@tollwick.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "how long the battery is likely to last, in a terminal")
 set(CPACK_PACKAGE_DESCRIPTION
     "Tollwick shows the battery charge, how long it has been running, and estimates of the\n"
