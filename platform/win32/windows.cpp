@@ -4,8 +4,13 @@
 OsWindow OsCreateWindowEx(std::uint32_t exStyle, const char16_t* className, const char16_t* title, std::uint32_t style,
                           std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, OsWindow parent,
                           std::uintptr_t menuOrId, OsInstance instance, void* param) {
-    return ToOsWindow(CreateWindowExW(exStyle, ToWide(className), ToWide(title), style, x, y, width, height,
-                                      ToHwnd(parent), reinterpret_cast<HMENU>(menuOrId), ToHinstance(instance), param));
+    const HWND window =
+        CreateWindowExW(exStyle, ToWide(className), ToWide(title), style, x, y, width, height, ToHwnd(parent),
+                        reinterpret_cast<HMENU>(menuOrId), ToHinstance(instance), param);
+    if (window != nullptr && (style & WS_CHILD) != 0) {
+        SetMessageFontForWindowDpi(window);
+    }
+    return ToOsWindow(window);
 }
 
 int OsShowWindow(OsWindow window, int showState) { return ShowWindow(ToHwnd(window), showState); }
@@ -46,6 +51,11 @@ int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLPa
 
 OsResult OsDefWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     const HWND handle = ToHwnd(window);
+    // The phone had one screen; a desktop window may move to a monitor of another DPI.
+    if (message == WM_DPICHANGED && lParam != 0) {
+        OnDpiChanged(handle, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    }
     // The desktop's default activation puts the focus on the activated window itself. The
     // application has already put it on a child, its view, where typed keys belong: leave it there.
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
