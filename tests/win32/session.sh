@@ -46,7 +46,9 @@ start() {
     export WINEPREFIX=$dir/prefix
     export WINEDEBUG=-all
     # No Mono or Gecko: the tests need neither, and their installers would ask.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Linux menu entries for the shortcuts that the installer test makes: they would land outside
+    # the prefix, in the home folder.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     cat >"$env_file" <<ENV
 export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=$WINEDEBUG WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
 XVFB_PID=$xvfb_pid
