@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tollwick's installer under the tests' Wine session, run silently as an administrator would:
 #   1. an earlier version, then this one over it, then this one again: each leaves one copy (one
-#      product in Programs and Features, with its version and publisher, one tollwick.exe and one
-#      Start-menu shortcut);
+#      product in Programs and Features, with its version and publisher, one tollwick.exe in the
+#      Program Files folder of the package's platform, and one Start-menu shortcut);
 #   2. the shortcut starts the installed tollwick.exe, which shows the exact first report
 #      (window_test.sh's report scenario);
 #   3. removing it leaves the prefix's files and registry as they were before the first install,
@@ -79,10 +79,21 @@ expect_one_copy() {
         fail "$name: Programs and Features shows no publisher"
     programs=$(grep -i '/tollwick\.exe$' "$work/$name.files" | grep -v '^f \./windows/' || true)
     shortcuts=$(grep -i '/Start Menu/Programs/Tollwick\.lnk$' "$work/$name.files" || true)
-    [ "$(grep -c . <<<"$programs")" -eq 1 ] || fail "$name: not one tollwick.exe: ${programs:-none}"
+    [ "$programs" = "f ./$folder/tollwick.exe" ] || fail "$name: not one tollwick.exe, in $folder: ${programs:-none}"
     [ "$(grep -c . <<<"$shortcuts")" -eq 1 ] || fail "$name: not one shortcut: ${shortcuts:-none}"
     echo "$name: one copy of $version, ${programs#f ./}, with the shortcut ${shortcuts#f ./}"
 }
+
+# Where the package's platform puts programs: the 64-bit Program Files for x64 and ARM64, the
+# 32-bit one for x86 (Program Files (x86) where Windows is 64-bit). Wine 8 on ARM64 is the
+# exception: it sets no ProgramFiles64Folder (its x86-64 build does), so there the package lands in
+# C:\Tollwick, where Windows on ARM gives it C:\Program Files\Tollwick.
+case $(msiinfo suminfo "$package" | sed -n 's/^Template: //p') in
+"x64;"*) folder="Program Files/Tollwick" ;;
+"Arm64;"*) folder=Tollwick ;;
+*) folder="Program Files/Tollwick"
+    [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] && folder="Program Files (x86)/Tollwick" ;;
+esac
 
 snapshot before
 earlier_version=$(msiinfo export "$earlier" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')
