@@ -9,7 +9,7 @@
 #include <string>
 
 #include "estimate/report.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "tests/power_supply_tree.h"
 #include "tests/report_view.h"
 

@@ -23,7 +23,7 @@ std::int32_t ComputeLevel(std::uint8_t batteryPercent) {
     return static_cast<std::int32_t>(batteryPercent) - LEVEL_OFFSET;
 }
 
-bool IsSkippedLevel(std::int32_t level) { return level == 100 || level > 100 - LEVEL_OFFSET; }
+bool IsSkippedLevel(std::int32_t level) { return level > 100 - LEVEL_OFFSET; }
 
 void CountMinuteTick(RunTallies& tallies) {
     tallies.minutesRunning = ClampToInt32(std::int64_t{tallies.minutesRunning} + 1);

@@ -17,7 +17,7 @@
 #include "fuzz/edit_control_steps.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/host/edit_control.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "platform/platform.h"
 
 namespace {

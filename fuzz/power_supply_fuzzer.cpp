@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/host/host.h"
 #include "platform/host/power_supply.h"
+#include "platform/host/testing.h"
 #include "platform/platform.h"
 
 namespace {

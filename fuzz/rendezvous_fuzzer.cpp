@@ -284,7 +284,7 @@ void AskAnsweringCopy(FuzzInput& input) {
     enum Ending { HALF_CLOSE, STAY_OPEN, CLOSE };
     const int listener = BindOwnSocket(true);
     Rendezvous asking(RuntimeFolders().runtime);
-    FUZZ_CHECK(asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(asking.ReachPeer(CLASS, TITLE, 0));
     const int copy = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     FUZZ_CHECK(copy >= 0);
     const std::string answer = input.Bytes(input.Byte() % MAX_CHUNK);
@@ -315,7 +315,8 @@ void AskAnsweringCopy(FuzzInput& input) {
     unlink(SocketPath().c_str());
 }
 
-// No running copy: a stale socket is removed, anything else at the path is left alone.
+// No running copy: nobody is reached, and whatever is at the path stays (only the claim's holder
+// clears the way).
 void AskWithNoCopy(bool staleSocket) {
     if (staleSocket) {
         BindOwnSocket(false);
@@ -325,9 +326,9 @@ void AskWithNoCopy(bool staleSocket) {
         close(fd);
     }
     Rendezvous asking(RuntimeFolders().runtime);
-    FUZZ_CHECK(!asking.FindPeer(CLASS, TITLE));
+    FUZZ_CHECK(!asking.ReachPeer(CLASS, TITLE, 0));
     FUZZ_CHECK(!asking.ActivatePeer(1000));
-    FUZZ_CHECK(PathExists(SocketPath()) == !staleSocket);
+    FUZZ_CHECK(PathExists(SocketPath()));
     unlink(SocketPath().c_str());
 }
 

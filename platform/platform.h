@@ -5,6 +5,8 @@
 // Services are named after the Windows CE call they stand for, with an `Os` prefix so that none of
 // them collides with a <windows.h> macro (SendMessage, CreateWindow, ...). Constants keep the
 // platform's own names and values. A backend that includes <windows.h> must include this header first.
+//
+// Each section of services below names the file that implements it, the same in every backend.
 #pragma once
 
 #include <cstddef>
@@ -94,6 +96,10 @@ inline constexpr std::uint32_t WM_CHAR = 0x0102;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_TIMER = 0x0113;
 
+// The kind of size change WM_SIZE carries in wParam; lParam holds the new client area's width in
+// its low word and its height in the high word.
+inline constexpr OsWParam SIZE_RESTORED = 0;
+
 // Activation states carried by WM_ACTIVATE.
 inline constexpr std::uint32_t WA_INACTIVE = 0;
 inline constexpr std::uint32_t WA_ACTIVE = 1;
@@ -151,19 +157,26 @@ inline constexpr std::uint16_t HighWord(OsWParam value) { return static_cast<std
 inline constexpr OsWParam MakeWParam(std::uint16_t low, std::uint16_t high) {
     return static_cast<OsWParam>(low) | (static_cast<OsWParam>(high) << 16);
 }
+inline constexpr OsLParam MakeLParam(std::uint16_t low, std::uint16_t high) {
+    return static_cast<OsLParam>(static_cast<std::uint32_t>(MakeWParam(low, high)));
+}
 
-// Power status (extended, with a refresh of the values when refresh is non-zero).
+// ---- Power status (power.cpp) ----
+// Extended, with a refresh of the values when refresh is non-zero.
 int OsGetSystemPowerStatusEx(OsPowerStatus* status, int refresh);
 
-// Message formatter, FORMAT_MESSAGE_FROM_STRING only: formats `format` with the signed 32-bit
-// `arguments` (%1 is arguments[0]) into `buffer` of `size` units. Returns the units written without
-// the terminating zero, or 0 on failure, in which case the buffer's contents are not to be used.
+// ---- Message formatter (formatter.cpp) ----
+// FORMAT_MESSAGE_FROM_STRING only: formats `format` with the signed 32-bit `arguments` (%1 is
+// arguments[0]) into `buffer` of `size` units. Returns the units written without the terminating
+// zero, or 0 on failure, in which case the buffer's contents are not to be used.
 std::uint32_t OsFormatMessage(std::uint32_t flags, const char16_t* format, char16_t* buffer, std::uint32_t size,
                               const std::intptr_t* arguments);
 
-// Windows and window messages.
+// ---- Window classes (window_class.cpp) ----
 std::uint16_t OsRegisterClass(const OsWndClass* windowClass);
 OsBrush OsGetStockObject(int object);
+
+// ---- Windows (windows.cpp) ----
 OsWindow OsCreateWindowEx(std::uint32_t exStyle, const char16_t* className, const char16_t* title, std::uint32_t style,
                           std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, OsWindow parent,
                           std::uintptr_t menuOrId, OsInstance instance, void* param);
@@ -171,31 +184,45 @@ int OsShowWindow(OsWindow window, int showState);
 int OsUpdateWindow(OsWindow window);
 int OsDestroyWindow(OsWindow window);
 int OsGetClientRect(OsWindow window, OsRect* rect);
+// Places the window at (x, y) in its parent's client area (on the screen for a top-level window)
+// with that size; a window whose size changes gets WM_SIZE. Repainted when `repaint` is non-zero.
+int OsMoveWindow(OsWindow window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, int repaint);
+
+// ---- Finding a window and bringing it forward (find_window.cpp) ----
 OsWindow OsFindWindow(const char16_t* className, const char16_t* title);
 int OsSetForegroundWindow(OsWindow window);
+
+// ---- Keyboard focus (focus.cpp) ----
 OsWindow OsSetFocus(OsWindow window);
+
+// ---- Messages to a window, and the default window procedure (default_window_proc.cpp) ----
 int OsSetWindowText(OsWindow window, const char16_t* text);
 int OsGetWindowTextLength(OsWindow window);
 OsResult OsSendMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
-int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 OsResult OsDefWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 
-// Timer: WM_TIMER to `window` every `periodMs` until the window is destroyed; no callback.
+// ---- Timer (timers.cpp) ----
+// WM_TIMER to `window` every `periodMs` until the window is destroyed; no callback.
 std::uintptr_t OsSetTimer(OsWindow window, std::uintptr_t id, std::uint32_t periodMs);
 
-// Message loop.
+// ---- Message queue and loop (message_loop.cpp) ----
+int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 int OsGetMessage(OsMsg* msg);
 int OsTranslateMessage(const OsMsg* msg);
 OsResult OsDispatchMessage(const OsMsg* msg);
 void OsPostQuitMessage(int exitCode);
 
-// Resources and dialogs.
+// ---- String resources (resources.cpp) ----
 // A read-only pointer to the zero-terminated string `id` of the instance's string table, or nullptr.
 const char16_t* OsLoadString(OsInstance instance, std::uint32_t id);
+
+// ---- Message box (message_box.cpp) ----
 int OsMessageBox(OsWindow owner, const char16_t* text, const char16_t* caption, std::uint32_t type);
 
-// Smartphone shell and common controls.
+// ---- Smartphone shell: the soft-key bar (soft_key_bar.cpp) ----
 int OsSHCreateMenuBar(OsMenuBarInfo* info);
+
+// ---- Common controls (common_controls.cpp) ----
 void OsInitCommonControls();
 
 // Implemented by the application, called by the backend's process entry; its result is the exit code.

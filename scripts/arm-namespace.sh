@@ -22,13 +22,15 @@ fi
 # The namespaces end with their first process (unshare's child), taking every process started in
 # them along; so an interrupted run ends that one.
 own_namespace=$(readlink /proc/self/ns/user)
+# shellcheck disable=SC2016  # the inner shell expands them
 TOLLWICK_ARM_NAMESPACE=inside unshare --user --mount --propagation private --pid --fork --mount-proc \
     bash -c 'until [ "$(id -u)" = 0 ]; do sleep 0.02; done; exec "$@"' bash "$0" "$@" &
 pid=$!
+# shellcheck disable=SC2317  # called by the trap
 end_namespace() {
     local first
-    first=$(pgrep -P "$pid" || true)
-    kill -KILL $first "$pid" 2>/dev/null || true
+    mapfile -t first < <(pgrep -P "$pid" || true)
+    kill -KILL "${first[@]}" "$pid" 2>/dev/null || true
 }
 trap end_namespace EXIT
 trap 'exit 143' TERM INT

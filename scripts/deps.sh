@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the set-up scripts: makes sure the Debian packages they need are installed, and tells
 # which Debian mirror this machine uses.
 # As root it installs what is missing with apt-get; otherwise it names the missing packages and stops.
@@ -30,10 +31,13 @@ need_foreign_architecture() {
 }
 
 # What every build of the program needs.
+# shellcheck disable=SC2034  # read by the scripts that source this file
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, the tools that make and read the Debian package, and the source formatter.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db clang-format)
+# program in, the tools that make, read and check the Debian package, and the source and shell
+# checkers.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian clang-format shellcheck)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as
 # "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.

@@ -67,6 +67,7 @@ run_in_root() {
     echo "== $command"
     # The root becomes the mount namespace's own root (pivot_root, not chroot), as on a booted machine:
     # the kernel refuses a chrooted process a user namespace, which the ARM tests make.
+    # shellcheck disable=SC2016  # the inner shell expands them
     unshare --mount --propagation private /bin/bash -c '
         cd "$1" && mkdir -p .old-root && pivot_root . .old-root && cd / && umount -l /.old-root &&
             rmdir /.old-root || exit 1
@@ -176,7 +177,7 @@ while read -r name code seconds command; do
         sed -n '/The following tests FAILED/,/^Errors while running/p' "$logs/$name.log" | sed 's/^/    /'
     fi
 done < <(cat "$logs/results" 2>/dev/null)
-if [ "$(cat "$logs/results" 2>/dev/null | wc -l)" -ne 2 ]; then
+if [ "$(wc -l 2>/dev/null <"$logs/results" || echo 0)" -ne 2 ]; then
     echo "  the check stopped before both commands ran (exit code $status)"
     status=1
 fi

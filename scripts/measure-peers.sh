@@ -48,11 +48,15 @@ for ((i = 1; i < 100; i++)); do cp -r "$work/power100/BAT0" "$work/power100/BAT$
 # The output format named, as the one it would detect in a pipe: its detection now and then
 # aborts the start. No interval in the second: i3status's own default.
 for interval in 60 5; do
-    setting=$([ "$interval" = 60 ] && printf '    interval = 60\n' || true)
+    setting=
+    [ "$interval" != 60 ] || setting='    interval = 60'
     printf 'general {\n    output_format = "none"\n%s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
         "$setting" >"$work/i3status-$interval.conf"
 done
 
+# The run itself is in the work folder, which goes at the end with whatever a program or a command
+# leaves in its current folder; nothing lands in the tree.
+cd "$work"
 export work tollwick window
 unshare -m bash ${MEASURE_TRACE:+-x} -s <<'INSIDE'
 set -euo pipefail

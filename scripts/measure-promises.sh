@@ -6,9 +6,8 @@
 # Usage: scripts/measure-promises.sh [build folder or tollwick program]   (default build/host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:-build/host}
-tollwick=$([ -d "$target" ] && realpath "$target/tollwick" || realpath "$target")
-[ -x "$tollwick" ] || { echo "build $tollwick first (cmake --build --preset host)" >&2; exit 1; }
+. scripts/measured-program.sh
+measured_program "${1:-}"
 for tool in tmux flock strace; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done

@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}"
 
-# The program alone, without tests, in build/release.
+# The program and the files installed with it, without tests, in build/release.
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tollwick >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
 [ "${1:-}" != --build-only ] || exit 0
 exec build/release/tollwick "$@"

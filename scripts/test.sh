@@ -5,13 +5,19 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-# Every C++ source formatted as .clang-format says.
+# Every C++ source formatted as .clang-format says, and every shell script clean under shellcheck.
 scripts/check-format.sh
+scripts/check-shell.sh
 
 jobs=$(nproc)
 cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 ctest --preset host -j "$jobs"
+
+# The package as users make it: the release build, with the hardening flags Debian builds with.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+tests/package/package_test.sh build/release --hardened
 
 # The same unit and host suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --preset sanitize >/dev/null

@@ -18,7 +18,7 @@ bool CreateSoftKeyBar(OsWindow window) {
     return OsSHCreateMenuBar(&info) != 0;
 }
 
-// The view fills the client area once, at creation; the window has no size handling of its own.
+// The view fills the client area: made to its size here, and sized again by OnSize.
 OsWindow CreateReportView(OsWindow window) {
     OsRect client{};
     OsGetClientRect(window, &client);
@@ -40,6 +40,17 @@ OsResult OnCreate(OsWindow window) {
     }
     OsMessageBox(window, LoadResourceText(STR_FAILURE_TEXT), LoadResourceText(STR_FAILURE_CAPTION), MB_ICONERROR);
     OsPostMessage(window, WM_CLOSE, 0, 0);
+    return HANDLED;
+}
+
+// The phone's screen never changed size, so there the view kept the size it was made with; a
+// desktop window or a terminal does change, and the view follows the client area. WM_SIZE may come
+// before the view exists (while it is made) or when it could not be made.
+OsResult OnSize(OsLParam lParam) {
+    if (g_reportView != nullptr) {
+        OsMoveWindow(g_reportView, 0, 0, LowWord(static_cast<OsWParam>(lParam)),
+                     HighWord(static_cast<OsWParam>(lParam)), 1);
+    }
     return HANDLED;
 }
 
@@ -73,6 +84,7 @@ OsResult OnActivate(OsWindow window, OsWParam wParam, OsLParam lParam) {
 OsResult MainWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     switch (message) {
         case WM_CREATE: return OnCreate(window);
+        case WM_SIZE: return OnSize(lParam);
         case WM_TIMER: return OnTimer();
         case WM_COMMAND: return OnCommand(window, wParam, lParam);
         case WM_ACTIVATE: return OnActivate(window, wParam, lParam);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "estimate/report.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "platform/platform.h"
 #include "shell/main_window.h"
 

@@ -19,11 +19,6 @@ void UseVirtualClock(Millis start) {
     detail::State().virtualNow = start;
 }
 
-void UseRealClock() {
-    detail::State().virtualClock = false;
-    detail::State().virtualNow = 0;
-}
-
 bool IsVirtualClock() { return detail::State().virtualClock; }
 
 // The clock never runs backwards, and saturates rather than overflows.

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host/edit_control.h"
+#include "platform/host/edit_metrics.h"
 
 namespace host {
 
@@ -38,7 +38,6 @@ public:
     // The settable limit: 0 or anything above CAPACITY means CAPACITY. Lowering it keeps any text
     // already longer; it then only stops growth.
     void SetLimit(std::size_t limit);
-    std::size_t Limit() const { return limit_; }
     // How many units may replace the current selection without passing the limit.
     std::size_t Room() const;
     // A text set whole, or kept when the limit was lowered, may be longer than the limit.
@@ -86,7 +85,6 @@ public:
     // With `capLines` (a control that does not scroll by itself), an edit that would make more
     // lines than rows is undone, as the real control refuses it; the whole text set at once is not.
     void SetViewSize(int width, int rows, bool capLines = false);
-    int Width() const { return width_; }
     int Rows() const { return rows_; }
     int LineCount() const { return lineCount_; }
     std::u16string_view Line(int line) const;  // as shown; empty for a line out of range

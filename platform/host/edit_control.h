@@ -3,10 +3,10 @@
 // carriage return, breaks a line.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host/edit_metrics.h"
 #include "platform/platform.h"
 
 // Scrolling the control, with the platform's names and values; the terminal and the tests send
@@ -28,15 +28,8 @@ inline constexpr std::uint32_t SB_BOTTOM = 7;
 inline constexpr std::uint32_t SB_ENDSCROLL = 8;
 inline constexpr std::uint32_t VK_PRIOR = 0x21;
 inline constexpr std::uint32_t VK_NEXT = 0x22;
-inline constexpr int WHEEL_DELTA = 120;
 
 namespace host {
-
-// Lines the wheel scrolls per notch (WHEEL_DELTA): the platform's default setting.
-inline constexpr int WHEEL_SCROLL_LINES = 3;
-
-// The real control's default text limit, in 16-bit units.
-inline constexpr std::size_t EDIT_TEXT_LIMIT = 30000;
 
 OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 

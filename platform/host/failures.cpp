@@ -1,25 +1,16 @@
-// Failures that tests inject into the window system, one switch per kind.
+// The failures a test can make the window system give, one switch per kind.
 #include "platform/host/window_system.h"
 
-namespace host {
-namespace {
+namespace host::detail {
 
-// A value outside the enumeration names no failure.
-bool IsKnown(Failure failure) { return static_cast<std::size_t>(failure) < detail::FAILURE_KINDS; }
-
-}  // namespace
-
-void InjectFailure(Failure failure, bool on) {
-    if (IsKnown(failure)) {
-        detail::State().injected[static_cast<std::size_t>(failure)] = on;
-    }
+bool* FailureSwitch(Failure failure) {
+    const auto kind = static_cast<std::size_t>(failure);
+    return kind < FAILURE_KINDS ? &State().injected[kind] : nullptr;
 }
-
-namespace detail {
 
 bool FailureInjected(Failure failure) {
-    return IsKnown(failure) && State().injected[static_cast<std::size_t>(failure)];
+    const bool* injected = FailureSwitch(failure);
+    return injected != nullptr && *injected;
 }
 
-}  // namespace detail
-}  // namespace host
+}  // namespace host::detail

@@ -1,5 +1,6 @@
-// The host window system's own controls, beyond the services of platform/platform.h: what the
-// terminal front end and the tests use to drive it, feed it input and look at what it shows.
+// The host window system's own controls, beyond the services of platform/platform.h: what a
+// front end uses to drive it, feed it input and look at what it shows. What only tests use is in
+// testing.h.
 // Units are character cells: a window's rectangle is in columns and rows of the screen.
 #pragma once
 
@@ -18,10 +19,9 @@ inline constexpr Millis NO_DEADLINE = -1;
 
 // ---- Clock (clock.cpp) ----
 // Milliseconds on the window system's clock: the monotonic clock, or a virtual one that only
-// moves when a test (or the idle wait) advances it.
+// moves when it is advanced (by a front end's minute clock, a test or the idle wait).
 Millis Now();
 void UseVirtualClock(Millis start = 0);
-void UseRealClock();
 bool IsVirtualClock();
 void AdvanceClock(Millis by);  // virtual clock only
 // Milliseconds on the monotonic clock, whichever clock the window system follows: for waits on
@@ -37,11 +37,6 @@ Millis MonotonicMillis();
 // do ends instead of hanging a test.
 using IdleWait = std::function<void(Millis deadline)>;
 void SetIdleWait(IdleWait wait);
-// Delivers everything already due (posted messages, then timers that are due) without waiting;
-// returns the number of messages dispatched. WM_QUIT stays queued for the loop to see.
-int PumpPending();
-// Whether a WM_QUIT has been posted, and its code.
-bool QuitPosted(int* exitCode = nullptr);
 
 // ---- Text (window_class.cpp) ----
 // Class names and titles compare as the platform compares them: whole strings, ignoring the case
@@ -54,8 +49,6 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
 // its last row the soft-key bar, so the main window's client area is columns x (rows - 2).
 void SetScreenSize(int columns, int rows);
-int ScreenColumns();
-int ScreenRows();
 
 struct WindowInfo {
     OsWindow handle;
@@ -71,8 +64,7 @@ std::vector<WindowInfo> Windows();  // every live window, in creation order
 bool IsWindow(OsWindow window);
 // Fills *info in place: a WindowInfo kept from one call to the next is refilled without allocating.
 bool GetWindowInfo(OsWindow window, WindowInfo* info);
-std::u16string WindowText(OsWindow window);
-// The same, into *text's own storage.
+// The window's text, asked of the window itself, into *text's own storage.
 void GetWindowText(OsWindow window, std::u16string* text);
 // The live window created next after `window` (after none: the first); nullptr after the last.
 OsWindow NextWindow(OsWindow window);
@@ -113,7 +105,7 @@ bool PressSoftKey(int index);
 
 // ---- Message box (message_box.cpp) ----
 // OsMessageBox is modal: it shows the box through the presenter and returns what the presenter
-// returns. The default presenter (for tests) records the box and answers IDOK at once.
+// returns; with none set (as in a test) the answer is IDOK at once.
 struct MessageBoxRecord {
     OsWindow owner;
     std::u16string text;
@@ -122,7 +114,6 @@ struct MessageBoxRecord {
 };
 using MessageBoxPresenter = std::function<int(const MessageBoxRecord& box)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
-std::vector<MessageBoxRecord> MessageBoxesShown();
 
 // ---- Resources (resources.cpp) ----
 // The instance handle of this program: its string table and raw data are Tollwick's resources.
@@ -146,25 +137,12 @@ struct TopLevelObserver {
 };
 void SetTopLevelObserver(TopLevelObserver observer);
 
-// ---- Failures, for tests (failures.cpp) ----
-// SoftKeyBar stays last: the window system counts the kinds up to it.
-enum class Failure { RegisterClass, CreateMainWindow, CreateEdit, SoftKeyBar };
-void InjectFailure(Failure failure, bool on = true);
-
 // ---- Power status (power.cpp) ----
 // The power-supply folder read on every request: /sys/class/power_supply, unless the front end
 // (from its settings) or a test names another; an empty name goes back to that default.
 void SetPowerSupplyDir(std::string dir);
 std::string PowerSupplyDir();
-// A fixed power status instead of the folder, for tests that need readings the folder cannot give
-// (103 percent, say); nullptr goes back to the folder.
-void SetPowerStatusOverride(const OsPowerStatus* status);
 // The status that the last OsGetSystemPowerStatusEx gave, without reading again; false before any.
 bool LastPowerStatus(OsPowerStatus* status);
-
-// Back to a fresh process (window_system.cpp): no windows, classes (but the system's "edit"),
-// timers, posted messages, focus, message boxes, injected failures or hooks; the real clock.
-// Window procedures are not called; what windows own goes with them.
-void Reset();
 
 }  // namespace host

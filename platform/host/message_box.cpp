@@ -6,8 +6,6 @@ namespace host {
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { detail::State().presenter = std::move(presenter); }
 
-std::vector<MessageBoxRecord> MessageBoxesShown() { return detail::State().boxesShown; }
-
 }  // namespace host
 
 // A null caption reads "Error" and a null text is empty, as on the platform. An owner that does not

@@ -52,26 +52,25 @@ char16_t CharacterOfKey(OsWParam virtualKey) {
     return 0;
 }
 
-// What comes next, in the platform's order: posted messages, then the quit message, then a timer
-// tick that is due. Nothing is taken off the queue.
-enum class Next { Nothing, Posted, Quit, Timer };
+}  // namespace
 
-Next Peek() {
-    const detail::Process& state = detail::State();
+namespace detail {
+
+Next PeekNext() {
+    const Process& state = State();
     if (!state.posted.empty()) {
         return state.posted.front().message == WM_QUIT ? Next::Quit : Next::Posted;
     }
     if (state.quitPosted) {
         return Next::Quit;
     }
-    const Millis due = detail::NextTimerDeadline();
+    const Millis due = NextTimerDeadline();
     return due != NO_DEADLINE && due <= Now() ? Next::Timer : Next::Nothing;
 }
 
-// Takes the next message that is due without waiting, and says what it was.
 Next TakeNext(OsMsg* msg) {
-    detail::Process& state = detail::State();
-    const Next next = Peek();
+    Process& state = State();
+    const Next next = PeekNext();
     switch (next) {
         case Next::Posted:
             *msg = state.posted.front();
@@ -87,7 +86,7 @@ Next TakeNext(OsMsg* msg) {
             }
             break;
         case Next::Timer:
-            detail::TakeDueTimer(Now(), msg);
+            TakeDueTimer(Now(), msg);
             msg->time = MessageTime();
             break;
         case Next::Nothing: break;
@@ -95,38 +94,14 @@ Next TakeNext(OsMsg* msg) {
     return next;
 }
 
-}  // namespace
-
-void SetIdleWait(IdleWait wait) { detail::State().idleWait = std::move(wait); }
-
-// The quit message stays for the loop.
-int PumpPending() {
-    int delivered = 0;
-    for (Next next = Peek(); next == Next::Posted || next == Next::Timer; next = Peek()) {
-        OsMsg msg{};
-        TakeNext(&msg);
-        OsTranslateMessage(&msg);
-        OsDispatchMessage(&msg);
-        ++delivered;
-    }
-    return delivered;
-}
-
-bool QuitPosted(int* exitCode) {
-    const detail::Process& state = detail::State();
-    if (state.quitPosted && exitCode != nullptr) {
-        *exitCode = state.quitCode;
-    }
-    return state.quitPosted;
-}
-
-namespace detail {
-
 void DropMessagesFor(OsWindow window) {
     std::erase_if(State().posted, [window](const OsMsg& msg) { return msg.hwnd == window; });
 }
 
 }  // namespace detail
+
+void SetIdleWait(IdleWait wait) { detail::State().idleWait = std::move(wait); }
+
 }  // namespace host
 
 // A message for no window (nullptr) is the thread's own; a window must exist.
@@ -149,11 +124,11 @@ int OsGetMessage(OsMsg* msg) {
         return -1;
     }
     for (;;) {
-        switch (host::TakeNext(msg)) {
-            case host::Next::Posted:
-            case host::Next::Timer: return 1;
-            case host::Next::Quit: return 0;
-            case host::Next::Nothing: break;
+        switch (host::detail::TakeNext(msg)) {
+            case host::detail::Next::Posted:
+            case host::detail::Next::Timer: return 1;
+            case host::detail::Next::Quit: return 0;
+            case host::detail::Next::Nothing: break;
         }
         host::Wait(host::detail::NextTimerDeadline());
     }

@@ -23,14 +23,6 @@ void SetPowerSupplyDir(std::string dir) { detail::State().powerSupplyDir = std::
 
 std::string PowerSupplyDir() { return CurrentDir(); }
 
-void SetPowerStatusOverride(const OsPowerStatus* status) {
-    detail::Process& state = detail::State();
-    state.powerOverridden = status != nullptr;
-    if (status != nullptr) {
-        state.powerOverride = *status;
-    }
-}
-
 bool LastPowerStatus(OsPowerStatus* status) {
     const detail::Process& state = detail::State();
     if (state.hasLastPower) {

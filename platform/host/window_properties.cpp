@@ -58,12 +58,6 @@ void GetWindowText(OsWindow window, std::u16string* text) {
     text->resize(static_cast<std::size_t>(std::clamp<OsResult>(copied, 0, length)));
 }
 
-std::u16string WindowText(OsWindow window) {
-    std::u16string text;
-    GetWindowText(window, &text);
-    return text;
-}
-
 namespace detail {
 
 bool IsLive(OsWindow window) { return window != nullptr && Record(window) != nullptr; }

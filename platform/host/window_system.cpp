@@ -1,10 +1,7 @@
-// The window system's one state object, and Reset: back to a fresh process.
+// The window system's one state object.
 #include "platform/host/window_system.h"
 
-#include <utility>
-
-namespace host {
-namespace detail {
+namespace host::detail {
 namespace {
 
 WindowSystem g_system;
@@ -14,10 +11,4 @@ WindowSystem g_system;
 Process& State() { return g_system.process; }
 Names& RunNames() { return g_system.names; }
 
-}  // namespace detail
-
-// The old state is taken out whole before it is freed, so that anything its windows' data or hooks
-// do while they go already sees the fresh process. No procedure is called.
-void Reset() { detail::Process old = std::exchange(detail::State(), detail::Process{}); }
-
-}  // namespace host
+}  // namespace host::detail

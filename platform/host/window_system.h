@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/failures.h"
 #include "platform/host/host.h"
 #include "platform/host/power_supply.h"
 
@@ -108,7 +109,8 @@ struct Process {
     bool hasLastPower = false;
     OsPowerStatus lastPower{};
     PowerSupplyReader powerReader;
-    // Still to join: the terminal front end's state (terminal/).
+    // A front end's own state (the terminal's FrontEnd) is not here: it hooks into this one through
+    // the idle wait, the presenter, the finder and the observer above.
 };
 
 // Class atoms live where the platform puts them, above the predefined ones.
@@ -175,6 +177,13 @@ void WindowLeaving(OsWindow window, OsWindow heir);
 void ForgetWindow(OsWindow window);
 
 // ---- Message queue (message_loop.cpp) ----
+// What comes next, in the platform's order: posted messages, then the quit message, then a timer
+// tick that is due.
+enum class Next { Nothing, Posted, Quit, Timer };
+// What comes next; nothing is taken off the queue.
+Next PeekNext();
+// Takes the next message that is due without waiting, and says what it was.
+Next TakeNext(OsMsg* msg);
 void DropMessagesFor(OsWindow window);
 
 // ---- Timers (timers.cpp) ----
@@ -191,6 +200,8 @@ bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance
 void DropSoftKeyBar(OsWindow owner);
 
 // ---- Failures (failures.cpp) ----
+// The switch of that kind of failure; nullptr for a value outside the enumeration.
+bool* FailureSwitch(Failure failure);
 bool FailureInjected(Failure failure);
 
 }  // namespace host::detail

@@ -1,5 +1,5 @@
-// The windows of this process: creation with its messages, destruction, show and update, the
-// client rectangle, and the screen that top-level windows fill.
+// The windows of this process: creation with its messages, destruction, show and update, moves,
+// the client rectangle, and the screen that top-level windows fill.
 //
 // Handles are a counter shifted left by 4, never reused in a run, so bit 0 stays free for the
 // smartphone's "with owned windows" flag. Every service looks its window up afresh after calling
@@ -26,6 +26,11 @@ std::int32_t ClampToInt32(std::int64_t value) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+OsRect RectAt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return {x, y, ClampToInt32(std::int64_t{x} + std::max(width, 0)),
+            ClampToInt32(std::int64_t{y} + std::max(height, 0))};
+}
+
 // CW_USEDEFAULT places a window at the origin; as its width it makes a top-level window fill the
 // screen and a child empty, as on the platform.
 OsRect PlaceWindow(bool child, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
@@ -37,9 +42,7 @@ OsRect PlaceWindow(bool child, std::int32_t x, std::int32_t y, std::int32_t widt
         width = child ? 0 : detail::State().columns;
         height = child ? 0 : detail::State().rows;
     }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    return {x, y, ClampToInt32(std::int64_t{x} + width), ClampToInt32(std::int64_t{y} + height)};
+    return RectAt(x, y, width, height);
 }
 
 OsRect ClientRect(const Window& window) {
@@ -77,13 +80,25 @@ void ShowTopLevel(OsWindow window) {
 
 }  // namespace
 
+// A top-level window that filled the screen follows it, as a maximised window does.
 void SetScreenSize(int columns, int rows) {
-    detail::State().columns = std::max(columns, 0);
-    detail::State().rows = std::max(rows, 0);
+    detail::Process& state = detail::State();
+    const OsRect screen = RectAt(0, 0, state.columns, state.rows);
+    state.columns = std::max(columns, 0);
+    state.rows = std::max(rows, 0);
     RequestRepaint();
+    std::vector<OsWindow> filling;
+    for (const auto& [key, window] : state.windows) {
+        const OsRect& at = window.rect;
+        if (window.parent == nullptr && at.left == screen.left && at.top == screen.top && at.right == screen.right &&
+            at.bottom == screen.bottom) {
+            filling.push_back(reinterpret_cast<OsWindow>(key));
+        }
+    }
+    for (const OsWindow window : filling) {
+        OsMoveWindow(window, 0, 0, state.columns, state.rows, 1);
+    }
 }
-int ScreenColumns() { return detail::State().columns; }
-int ScreenRows() { return detail::State().rows; }
 
 bool TakeRepaintRequest() { return std::exchange(detail::State().repaint, false); }
 void RequestRepaint() { detail::State().repaint = true; }
@@ -221,6 +236,28 @@ int OsUpdateWindow(OsWindow window) {
         return 0;
     }
     host::RequestRepaint();
+    return 1;
+}
+
+// WM_SIZE, with SIZE_RESTORED and the new client size, only when the client size changed, as the
+// platform's default handling of the move sends it.
+int OsMoveWindow(OsWindow window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 int repaint) {
+    host::Window* target = host::Record(window);
+    if (target == nullptr) {
+        return 0;
+    }
+    const OsRect before = host::ClientRect(*target);
+    target->rect = host::RectAt(x, y, width, height);
+    const OsRect client = host::ClientRect(*target);
+    if (repaint != 0) {
+        host::RequestRepaint();
+    }
+    if (client.right != before.right || client.bottom != before.bottom) {
+        host::detail::Deliver(
+            window, WM_SIZE, SIZE_RESTORED,
+            MakeLParam(static_cast<std::uint16_t>(client.right), static_cast<std::uint16_t>(client.bottom)));
+    }
     return 1;
 }
 

@@ -16,7 +16,7 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// "tollwick 0.7": the program's name and the version the build gives it.
+// The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
 std::string_view VersionText();
 std::string_view HelpText();
 

@@ -84,24 +84,6 @@ std::string Rendezvous::PathFor(std::u16string_view className, std::u16string_vi
     return dir_ + "/" + SocketName(className, title);
 }
 
-bool Rendezvous::FindPeer(std::u16string_view className, std::u16string_view title) {
-    if (peerFd_ >= 0) {
-        close(peerFd_);
-        peerFd_ = -1;
-    }
-    const std::string path = PathFor(className, title);
-    const int fd = ConnectTo(path);
-    if (fd >= 0) {
-        peerFd_ = fd;
-        return true;
-    }
-    if (errno == ECONNREFUSED) {
-        RemoveStaleSocket(path);
-        return false;
-    }
-    return errno == EAGAIN;  // a copy too busy to take the call is still a running copy
-}
-
 bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs) {
     if (peerFd_ >= 0) {
         close(peerFd_);

@@ -29,9 +29,6 @@ public:
     Rendezvous& operator=(const Rendezvous&) = delete;
 
     // ---- A copy looking for another ----
-    // True when a copy listens for this identity. A socket that refuses connections was left by
-    // a copy that crashed: it is removed, and the answer is false.
-    bool FindPeer(std::u16string_view className, std::u16string_view title);
     // Connects to the copy that holds the claim, trying again until `timeoutMs` has passed while
     // there is no socket yet (it is about to listen, or makes its socket again); never removes
     // anything. False when it could not connect.
@@ -79,7 +76,7 @@ private:
     int listenFd_ = -1;
     std::uint64_t listenInode_ = 0;
     int watchFd_ = -1;  // inotify on the folder, while listening
-    int peerFd_ = -1;   // the connection to the copy that FindPeer found
+    int peerFd_ = -1;   // the connection to the copy that ReachPeer reached
     std::vector<Peer> peers_;
 };
 

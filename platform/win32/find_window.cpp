@@ -1,12 +1,12 @@
-// Finding the running copy. On Windows a lookup is no claim: two copies that start at the same
+// Finding the running copy, and bringing it forward. On Windows a lookup is no claim: two copies that start at the same
 // moment both find no window and both make one. So a lookup by class and title first claims that
 // identity for this process with a named mutex, which exactly one process can create; a copy that
 // finds the identity claimed waits for the claimer's window and finds that. The answer is then
-// FindWindow's, as before: a window of the identity counts whether or not its process claimed.
+// FindWindow's: a window of the identity counts whether or not its process claimed.
 //
 // The claim lives here, in the backend, rather than in the process entry: this is where the
-// application asks "is a copy running?", with the identity in hand, so shell/ stays as it is and
-// the entry needs to know nothing of the main window.
+// application asks "is a copy running?", with the identity in hand, so the application needs no
+// call of its own for it and the entry needs to know nothing of the main window.
 #include "platform/win32/win32.h"
 
 namespace {
@@ -84,7 +84,7 @@ HWND ClaimOrWait(const wchar_t* className, const wchar_t* title) {
     MutexName(identity, name);
     const HANDLE mutex = CreateMutexW(nullptr, TRUE, name);
     if (mutex == nullptr) {
-        // No claim can be made (the name is taken by another kind of object): look as before.
+        // No claim can be made (the name is taken by another kind of object): look without one.
         return nullptr;
     }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -120,4 +120,11 @@ OsWindow OsFindWindow(const char16_t* className, const char16_t* title) {
         }
     }
     return ToOsWindow(FindWindowW(ToWide(className), ToWide(title)));
+}
+
+int OsSetForegroundWindow(OsWindow window) {
+    // The smartphone reads a set lowest bit as "with its owned windows"; the desktop has no such
+    // convention and would take the handle as no window at all.
+    const auto handle = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
+    return SetForegroundWindow(reinterpret_cast<HWND>(handle));
 }

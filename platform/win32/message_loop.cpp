@@ -1,4 +1,4 @@
-// The message loop.
+// The message queue and loop.
 #include "platform/win32/win32.h"
 
 namespace {
@@ -59,3 +59,7 @@ OsResult OsDispatchMessage(const OsMsg* msg) {
 }
 
 void OsPostQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
+
+int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    return PostMessageW(ToHwnd(window), message, wParam, lParam);
+}

@@ -25,7 +25,7 @@ status=0
 [ "$status" -eq 0 ] || { echo "FAIL: the host runner could not run every script:"; grep '^error' "$work/host.trace"; exit 1; }
 # Wine now and then fails to start a program at all ("could not be started"); that start, and only
 # that, is tried once more.
-for attempt in 1 2; do
+for _ in 1 2; do
     status=0
     timeout 240 "$here/../win32/wine_run.sh" "$session" "$win32_runner" "${scripts[@]}" >"$work/win32.trace" || status=$?
     head -n 1 "$work/win32.trace" | grep -q '^script ' && break

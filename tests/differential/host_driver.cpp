@@ -1,5 +1,5 @@
 // The runner over the host backend: virtual time, and the edit control sized in cells.
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "tests/differential/driver.h"
 
 int RunDifferentialScripts(int count, char** paths);

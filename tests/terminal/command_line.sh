@@ -19,7 +19,7 @@ for argument in --bogus -x extra --help=yes; do
     "$TOLLWICK" "$argument" </dev/null >"$WORK/out" 2>"$WORK/err" || status=$?
     [ "$status" = 2 ] || fail "$argument: exit code $status, not 2"
     [ ! -s "$WORK/out" ] || fail "$argument wrote to standard output"
-    [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q -- "'$argument'.*--help" "$WORK/err" ||
+    { [ "$(wc -l <"$WORK/err")" = 1 ] && grep -q -- "'$argument'.*--help" "$WORK/err"; } ||
         fail "$argument: $(cat "$WORK/err")"
 done
 echo "command line: ok"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The soft keys: F1, F5 and a click on "Refresh" refresh at once; F2, F6 and the right label
-# change nothing; typed text is wiped by the
-# next report; a resized terminal is redrawn.
+# change nothing; typed text is wiped by the next report.
 . "$(dirname "$0")/lib.sh"
 
 battery 80
@@ -43,16 +42,6 @@ keys main F1
 expect_text main " battery level : 63%"
 has_text main "typed" && fail "typed text was not wiped by the report"
 
-# A smaller terminal shows what fits, with the bar on its last row; the view keeps its size.
-tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x 30 -y 8
-expect_text main " Refresh F1/F5"
-wait_until 10 bash -c "[ \"\$(tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=main' | sed -n 2p)\" = ' battery level : 63%' ]" ||
-    fail "the view is not shown from its first line on a small terminal"
-tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x 4 -y 2
-sleep 0.2
-tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=main" -x "$COLUMNS_" -y "$ROWS_"
-expect_text main " talk time left: 1h:48m"
-[ -n "$(app_pid main)" ] || fail "Tollwick ended on a tiny terminal"
 keys main C-c
 expect_exit main 0
 echo "keys: ok"

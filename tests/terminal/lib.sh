@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the terminal tests: each test runs the built program in tmux (a real terminal) on a
 # private tmux server, with a power-supply tree and a runtime folder of its own, and reads the
 # screen with capture-pane. Every wait is a bounded poll for the expected screen.
@@ -44,6 +45,19 @@ no_battery() {
     "$POWER_SUPPLY_TREE" "$POWER" none
 }
 
+# new_window NAME COMMAND: runs COMMAND in a new tmux window NAME (the first one makes the session).
+new_window() {
+    if tmux -L "$TMUX_SERVER" has-session 2>/dev/null; then
+        tmux -L "$TMUX_SERVER" new-window -d -n "$1" "$2"
+    else
+        tmux -L "$TMUX_SERVER" -f /dev/null new-session -d -s tollwick -n "$1" -x "$COLUMNS_" -y "$ROWS_" "$2"
+    fi
+}
+
+# What `start` leaves on the shell's screen before Tollwick runs, and what must be there again
+# once it has ended.
+shell_text() { echo "text on the shell's screen before $1"; }
+
 # start NAME [VAR=value...]: runs Tollwick in a new tmux window NAME, after $BEFORE_START (a
 # command) when that is set. The terminal's modes before go to $WORK/NAME.stty-before; when it
 # ends, its exit code goes to $WORK/NAME.exit and the modes to $WORK/NAME.stty; the pane then stays.
@@ -51,15 +65,18 @@ start() {
     local name=$1
     shift
     local command
-    command="ulimit -c 0; stty -a >'$WORK/$name.stty-before' 2>&1; ${BEFORE_START:-}"
+    command="ulimit -c 0; stty -a >'$WORK/$name.stty-before' 2>&1; echo \"$(shell_text "$name")\"; ${BEFORE_START:-}"
     command+=" env TOLLWICK_POWER_SUPPLY_DIR='$POWER' TOLLWICK_RUNTIME_DIR='$RUNTIME' $* '$TOLLWICK' 2>'$WORK/$name.stderr';"
     command+=" echo \$? >'$WORK/$name.exit.tmp'; stty -a >'$WORK/$name.stty' 2>&1;"
     command+=" mv '$WORK/$name.exit.tmp' '$WORK/$name.exit'; exec sleep 600"
-    if tmux -L "$TMUX_SERVER" has-session 2>/dev/null; then
-        tmux -L "$TMUX_SERVER" new-window -d -n "$name" "$command"
-    else
-        tmux -L "$TMUX_SERVER" -f /dev/null new-session -d -s tollwick -n "$name" -x "$COLUMNS_" -y "$ROWS_" "$command"
-    fi
+    new_window "$name" "$command"
+}
+
+# shell NAME: an interactive shell with job control in a new tmux window NAME, its prompt "$ ",
+# with Tollwick's settings for this test in its environment; type into it with `keys`.
+shell() {
+    new_window "$1" "env PS1='\$ ' HISTFILE= TOLLWICK_POWER_SUPPLY_DIR='$POWER' TOLLWICK_RUNTIME_DIR='$RUNTIME' bash --norc --noprofile -i"
+    expect_text "$1" '$'
 }
 
 screen_of() { tmux -L "$TMUX_SERVER" capture-pane -p -t "tollwick:=$1"; }
@@ -75,6 +92,20 @@ click() {
     tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -l $'\e[M '"$at"$'\e[M#'"$at"
 }
 pane_value() { tmux -L "$TMUX_SERVER" display-message -p -t "tollwick:=$1" "$2"; }
+# output_flow NAME off|on: stops or restarts the output of window NAME's terminal, as Ctrl-S does
+# on a terminal that honours it (the program's own modes cannot turn this off).
+output_flow() {
+    perl -MPOSIX -MFcntl -e 'sysopen(my $tty, $ARGV[0], O_RDWR | O_NOCTTY) or die "$ARGV[0]: $!\n";
+        POSIX::tcflow(fileno($tty), $ARGV[1] eq "off" ? POSIX::TCOOFF : POSIX::TCOON) or die "tcflow: $!\n"' \
+        "$(pane_value "$1" '#{pane_tty}')" "$2"
+}
+# signal_delivered PID SIGNAL: no such signal sent to the process is waiting to be delivered.
+signal_delivered() {
+    local mask
+    mask=$(awk '$1 == "ShdPnd:" { print $2 }' "/proc/$1/status" 2>/dev/null) || return 0
+    (((0x${mask:-0} >> ($(kill -l "$2") - 1) & 1) == 0))
+}
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # The Tollwick process in window NAME.
 app_pid() {
@@ -129,9 +160,17 @@ expect_exit() {
     code=$(cat "$WORK/$1.exit")
     [ "$code" = "$2" ] || fail "window $1's Tollwick ended with $code, not $2; stderr: $(cat "$WORK/$1.stderr")"
 }
-# The terminal is back as it was: the same modes as before the start (line editing, echo, flow
-# control), the normal screen, the cursor shown, no keypad or mouse mode.
+# Nothing of Tollwick's own screen (its title, its report, its soft keys) is in the text given.
+nothing_of_tollwick_in() { ! grep -qE 'Tollwick 0\.7|battery level|F1/F5' <<<"$1"; }
+# The terminal is back as it was: the shell's screen as it was before the start (below which the
+# shell may have said how the program ended), the same modes (line editing, echo, flow control),
+# the cursor shown, no keypad or mouse mode.
 expect_restored() {
+    local screen
+    screen=$(screen_of "$1")
+    if [ "$(head -1 <<<"$screen")" != "$(shell_text "$1")" ] || ! nothing_of_tollwick_in "$screen"; then
+        fail "window $1 did not get the shell's screen back"
+    fi
     diff "$WORK/$1.stty-before" "$WORK/$1.stty" >/dev/null ||
         fail "window $1 was left with other modes: $(diff "$WORK/$1.stty-before" "$WORK/$1.stty")"
     grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" || fail "window $1 was left without line editing: $(cat "$WORK/$1.stty")"
@@ -146,6 +185,7 @@ REPORT_TAIL=' this is an estimate on how
  long your battery will last
  in your smartphone
  Tollwick 0.7, made with care by its developers'
+# shellcheck disable=SC2034  # read by the tests that source this file
 FIRST_REPORT_ON_BATTERY_80=" battery level : 80%
  start level : 3%
  time running: 0h:0m

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Nothing the user does to the terminal freezes the program: after Ctrl-S the minutes still tick
 # on screen and SIGTERM still closes it; after a stop and a continue it takes the terminal back at
-# once (keypad mode too, which the shell may have reset meanwhile), with no key pressed.
+# once (keypad mode too, which the shell may have reset meanwhile), with no key pressed; and no
+# continue waits on a terminal that takes nothing.
 . "$(dirname "$0")/lib.sh"
 
 battery 80
@@ -35,4 +36,21 @@ expect_text stopped "developersx"
 keys stopped C-c
 expect_exit stopped 0
 expect_restored stopped
+
+# Continues while the terminal takes nothing (its output stopped): none of them waits on the
+# terminal, so SIGTERM after a hundred of them, each delivered before the next is sent, still ends
+# the program at once, well within the bound.
+start flood
+expect_view flood "$FIRST_REPORT_ON_BATTERY_80"
+pid=$(app_pid flood)
+output_flow flood off
+for ((i = 0; i < 100; i++)); do
+    kill -CONT "$pid"
+    wait_until 10 signal_delivered "$pid" CONT || fail "a continue was never delivered"
+done
+kill -TERM "$pid"
+wait_until 10 process_gone "$pid" && ended=1 || ended=0
+output_flow flood on
+((ended)) || fail "SIGTERM after continues on a terminal that takes nothing did not end it in 10 s"
+expect_exit flood 0
 echo "never frozen: ok"

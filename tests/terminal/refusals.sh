@@ -10,7 +10,7 @@ one_line_error() {  # NAME PATTERN
 
 # Not in a terminal.
 if "$TOLLWICK" </dev/null >"$WORK/out" 2>"$WORK/notty.stderr"; then fail "ran without a terminal"; fi
-[ "$(wc -l <"$WORK/notty.stderr")" = 1 ] && grep -q 'must be a terminal' "$WORK/notty.stderr" ||
+{ [ "$(wc -l <"$WORK/notty.stderr")" = 1 ] && grep -q 'must be a terminal' "$WORK/notty.stderr"; } ||
     fail "no terminal: $(cat "$WORK/notty.stderr")"
 
 battery 80

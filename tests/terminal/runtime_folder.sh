@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without a runtime folder set, the copies meet in a private folder under the user's home: a
-# folder that another user made first at the old shared place stops nothing.
+# folder that another user made first at the shared $TMPDIR/tollwick-UID stops nothing.
 . "$(dirname "$0")/lib.sh"
 
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to make a folder of another user's"; exit 77; }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "estimate/report.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "tests/report_view.h"

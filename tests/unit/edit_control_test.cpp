@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "estimate/report.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "tests/unit/test_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 
 namespace {
 

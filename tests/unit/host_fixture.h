@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 
 struct LoggedMessage {
     OsWindow window;

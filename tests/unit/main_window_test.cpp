@@ -1,5 +1,7 @@
 // The main window's procedure in the running application: the minute timer, the soft keys, focus
-// and activation, the view's notifications, typed text, and readings that make no report.
+// and activation, the view following the window's size, the view's notifications, typed text,
+// and readings that make no report.
+#include "platform/host/edit_control.h"
 #include "resources/resources.h"
 #include "tests/unit/application_fixture.h"
 
@@ -82,6 +84,25 @@ TEST_F(MainWindowTest, TheViewsOwnNotificationsNeverMakeAReport) {
                       reinterpret_cast<OsLParam>(g_reportView));
         OsSendMessage(MainWindow(), WM_COMMAND, MakeWParam(ID_REPORT_VIEW, 0), 0);
         EXPECT_EQ(ViewText(), before);
+    }});
+}
+
+TEST_F(MainWindowTest, TheViewFollowsTheClientArea) {
+    Run({[] {
+        const int linesBefore = host::EditLineCount(g_reportView);
+        host::SetScreenSize(24, 6);
+        host::WindowInfo view{};
+        ASSERT_TRUE(host::GetWindowInfo(g_reportView, &view));
+        EXPECT_EQ(view.rect.left, 0);
+        EXPECT_EQ(view.rect.top, 0);
+        EXPECT_EQ(view.rect.right, 24);
+        EXPECT_EQ(view.rect.bottom, 4);
+        // Wrapped anew at the narrower width, with the caret at its end still in view.
+        EXPECT_GT(host::EditLineCount(g_reportView), linesBefore);
+        int caretLine = 0;
+        host::EditCaret(g_reportView, &caretLine, nullptr);
+        EXPECT_GE(caretLine, host::EditFirstVisibleLine(g_reportView));
+        EXPECT_LT(caretLine, host::EditFirstVisibleLine(g_reportView) + 4);
     }});
 }
 

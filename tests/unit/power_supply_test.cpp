@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/host/host.h"
 #include "platform/host/power_supply.h"
+#include "platform/host/testing.h"
 
 namespace {
 

@@ -92,11 +92,12 @@ TEST_F(RendezvousTest, SecondCopyFindsTheFirstAndActivatesIt) {
     Rendezvous first(dir_), second(dir_);
     int activations = 0;
     first.onActivate = [&] { ++activations; };
-    EXPECT_FALSE(second.FindPeer(CLASS, TITLE)) << "nobody listens yet";
+    EXPECT_FALSE(second.ReachPeer(CLASS, TITLE, 0)) << "nobody listens yet";
     ASSERT_TRUE(first.Listen(CLASS, TITLE));
 
     bool answered = false;
-    std::thread secondStart([&] { answered = second.FindPeer(u"TOLLWICK", TITLE) && second.ActivatePeer(2000); });
+    std::thread secondStart(
+        [&] { answered = second.ReachPeer(u"TOLLWICK", TITLE, 2000) && second.ActivatePeer(2000); });
     Serve(first, [&] { return activations > 0; });
     secondStart.join();
     EXPECT_EQ(activations, 1);
@@ -151,7 +152,7 @@ TEST_F(RendezvousTest, ASignalWhileTheSecondCopyWaitsIsNotTakenForNoAnswer) {
     ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &previous), 0);
 
     bool answered = false;
-    std::thread secondStart([&] { answered = second.FindPeer(CLASS, TITLE) && second.ActivatePeer(2000); });
+    std::thread secondStart([&] { answered = second.ReachPeer(CLASS, TITLE, 2000) && second.ActivatePeer(2000); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // by then it waits for the answer
     pthread_kill(secondStart.native_handle(), SIGUSR1);
     Serve(first, [&] { return activations > 0; });
@@ -225,12 +226,12 @@ TEST_F(RendezvousTest, SlowPeerIsDroppedUnanswered) {
     close(fd);
 }
 
-TEST_F(RendezvousTest, StaleSocketOfACrashedCopyIsRemoved) {
+TEST_F(RendezvousTest, StaleSocketOfACrashedCopyReachesNobodyAndTheNextCopyListensInItsPlace) {
     LeaveStaleSocket();
-    Rendezvous next(dir_);
-    EXPECT_FALSE(next.FindPeer(CLASS, TITLE));
-    EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+    Rendezvous next(dir_), later(dir_);
+    EXPECT_FALSE(next.ReachPeer(CLASS, TITLE, 0));
     EXPECT_TRUE(next.Listen(CLASS, TITLE));
+    EXPECT_TRUE(later.ReachPeer(CLASS, TITLE, 0)) << "the socket is the new listener's";
 }
 
 TEST_F(RendezvousTest, ListenTakesOverAStaleSocketButNotALiveOne) {
@@ -241,7 +242,7 @@ TEST_F(RendezvousTest, ListenTakesOverAStaleSocketButNotALiveOne) {
     EXPECT_FALSE(second.Listen(CLASS, TITLE, &error));
     EXPECT_NE(error.find("Address already in use"), std::string::npos) << error;
     EXPECT_TRUE(first.Listening());
-    EXPECT_TRUE(second.FindPeer(CLASS, TITLE));
+    EXPECT_TRUE(second.ReachPeer(CLASS, TITLE, 0));
 }
 
 TEST_F(RendezvousTest, LeavingKeepsANewerCopysSocket) {
@@ -273,7 +274,7 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
         }
         setfsuid(0);
         Rendezvous intruder(dir_);
-        const bool found = intruder.FindPeer(CLASS, TITLE);
+        const bool found = intruder.ReachPeer(CLASS, TITLE, 1000);
         const bool answered = intruder.ActivatePeer(1000);
         _exit(!found ? 3 : answered ? 1 : 0);
     }

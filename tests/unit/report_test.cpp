@@ -6,7 +6,7 @@
 
 #include "estimate/report.h"
 #include "estimate/report_texts.h"
-#include "platform/host/host.h"
+#include "platform/host/testing.h"
 #include "tests/report_view.h"
 #include "tests/unit/report_shape.h"
 #include "tests/unit/test_text.h"

@@ -2,6 +2,7 @@
 // its scroll bar and caret, the soft-key bar, the message box, and screens of any size.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,25 @@ TEST(ScreenLayoutTest, TooSmallScreensShowWhatFits) {
     model.box.present = false;
     EXPECT_EQ(Rows(ComposeScreen(model, 6, 1)), std::vector<std::string>{" Tollw"});
     EXPECT_EQ(Rows(ComposeScreen(model, 6, 2)), (std::vector<std::string>{" Tollw", " Refre"}));
+}
+
+TEST(ScreenLayoutTest, AScreenPastTheBoundIsDrawnInItsTopLeftPart) {
+    constexpr int BOUND = terminal::MAX_SCREEN_SIDE;
+    const ScreenModel model = MainWindow();
+    struct Case {
+        int columns, rows, drawnColumns, drawnRows;
+    };
+    for (const Case c : {Case{BOUND, BOUND, BOUND, BOUND}, Case{BOUND + 1, 8, BOUND, 8}, Case{30, 65535, 30, BOUND},
+                         Case{65535, 65535, BOUND, BOUND}, Case{INT_MAX, INT_MAX, BOUND, BOUND}}) {
+        const Grid grid = ComposeScreen(model, c.columns, c.rows);
+        EXPECT_EQ(grid.columns, c.drawnColumns) << c.columns << " x " << c.rows;
+        EXPECT_EQ(grid.rows, c.drawnRows) << c.columns << " x " << c.rows;
+        EXPECT_EQ(grid.cells.size(), static_cast<std::size_t>(c.drawnColumns) * static_cast<std::size_t>(c.drawnRows));
+        // The soft-key bar on the last row drawn, its right key ending at the last column drawn.
+        EXPECT_EQ(&grid.At(grid.rows - 1, grid.columns - 1), &grid.cells.back());
+        EXPECT_EQ(grid.At(grid.rows - 1, 1).ch, U'R');
+        EXPECT_EQ(grid.rightKey.end, c.drawnColumns);
+    }
 }
 
 TEST(ScreenLayoutTest, MessageBoxIsDrawnOverTheWindow) {

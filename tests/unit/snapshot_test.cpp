@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "estimate/report.h"
-#include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/host/terminal/snapshot.h"
+#include "platform/host/testing.h"
 #include "shell/main_window.h"
 #include "tests/report_view.h"
 #include "tests/unit/grid_text.h"
@@ -38,7 +38,7 @@ protected:
         host::SetIdleWait([&](host::Millis) {
             const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
             if (grid.rows == 0) {
-                ScreenModel model = terminal::SnapshotWindows(main);
+                ScreenModel model = terminal::WindowSnapshot().Take(main);
                 model.noBattery = *noBattery = terminal::NoBatteryNote();
                 grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
             }
@@ -76,7 +76,7 @@ TEST_F(SnapshotTest, AKeptSnapshotFollowsTheWindows) {
     host::SetIdleWait([&](host::Millis) {
         const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
         taken.push_back(kept.Take(main));
-        EXPECT_TRUE(taken.back() == terminal::SnapshotWindows(main));
+        EXPECT_TRUE(taken.back() == terminal::WindowSnapshot().Take(main));
         if (taken.size() == 1) {
             OsSetWindowText(g_reportView, u"one line");
         } else if (taken.size() == 2) {

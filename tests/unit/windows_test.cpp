@@ -136,6 +136,62 @@ TEST_F(WindowsTest, RectanglesInCells) {
     }
 }
 
+TEST_F(WindowsTest, MovingPlacesTheWindowAndSendsItsNewClientSize) {
+    struct Case {
+        const char* name;
+        bool child;
+        std::int32_t x, y, width, height;
+        OsRect rect;
+        bool sized;
+        std::uint16_t clientWidth, clientHeight;
+    };
+    // The screen is 40 x 20 and the child 10 x 5: a top-level window's client area is two rows
+    // lower than the window, for the caption and the soft-key bar.
+    const Case cases[] = {
+        {"top level", false, 0, 0, 60, 10, {0, 0, 60, 10}, true, 60, 8},
+        {"child", true, 2, 3, 20, 4, {2, 3, 22, 7}, true, 20, 4},
+        {"same size elsewhere", true, 5, 5, 10, 5, {5, 5, 15, 10}, false, 0, 0},
+        {"negative size", true, 1, 1, -4, -4, {1, 1, 1, 1}, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const OsWindow top = TopLevel();
+        const OsWindow window = c.child ? Child(top) : top;
+        Log().clear();
+        EXPECT_EQ(OsMoveWindow(window, c.x, c.y, c.width, c.height, 1), 1) << c.name;
+        host::WindowInfo info{};
+        ASSERT_TRUE(host::GetWindowInfo(window, &info));
+        EXPECT_EQ(info.rect.left, c.rect.left) << c.name;
+        EXPECT_EQ(info.rect.top, c.rect.top) << c.name;
+        EXPECT_EQ(info.rect.right, c.rect.right) << c.name;
+        EXPECT_EQ(info.rect.bottom, c.rect.bottom) << c.name;
+        if (!c.sized) {
+            EXPECT_EQ(Sequence(), ::Sequence{}) << c.name;
+            continue;
+        }
+        EXPECT_EQ(Sequence(), (::Sequence{{window, WM_SIZE}})) << c.name;
+        EXPECT_EQ(Log()[0].wParam, SIZE_RESTORED) << c.name;
+        EXPECT_EQ(LowWord(static_cast<OsWParam>(Log()[0].lParam)), c.clientWidth) << c.name;
+        EXPECT_EQ(HighWord(static_cast<OsWParam>(Log()[0].lParam)), c.clientHeight) << c.name;
+    }
+    EXPECT_EQ(OsMoveWindow(nullptr, 0, 0, 1, 1, 1), 0);
+}
+
+TEST_F(WindowsTest, AWindowThatFillsTheScreenFollowsItsSize) {
+    const OsWindow filling = TopLevel();
+    const OsWindow placed = TopLevel(u"placed");
+    OsMoveWindow(placed, 2, 2, 10, 5, 1);
+    Log().clear();
+    host::SetScreenSize(60, 12);
+    EXPECT_EQ(Sequence(), (::Sequence{{filling, WM_SIZE}}));
+    EXPECT_EQ(Log()[0].lParam, MakeLParam(60, 10));
+    host::WindowInfo info{};
+    ASSERT_TRUE(host::GetWindowInfo(filling, &info));
+    EXPECT_EQ(info.rect.right, 60);
+    EXPECT_EQ(info.rect.bottom, 12);
+    ASSERT_TRUE(host::GetWindowInfo(placed, &info));
+    EXPECT_EQ(info.rect.right, 12) << "a window placed by hand stays where it is";
+}
+
 TEST_F(WindowsTest, DestroyingTakesChildrenFirstAndMovesTheFocusAway) {
     const OsWindow window = TopLevel();
     const OsWindow child = Child(window);

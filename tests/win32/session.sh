@@ -42,7 +42,8 @@ start() {
     done
     [ -s "$display_file" ] || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
 
-    export DISPLAY=:$(tr -d '\n' <"$display_file")
+    DISPLAY=:$(tr -d '\n' <"$display_file")
+    export DISPLAY
     export WINEPREFIX=$dir/prefix
     export WINEDEBUG=-all
     # No Mono or Gecko: the tests need neither, and their installers would ask.

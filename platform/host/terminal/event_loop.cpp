@@ -20,7 +20,7 @@ constexpr std::uint32_t WM_NULL = 0x0000;
 EventLoop::EventLoop(Screen& screen, services::MinuteClock& clock)
     : screen_(screen),
       clock_(clock),
-      input_([this] { return static_cast<short>(screen_.Started() && !inputClosed_ ? POLLIN : 0); },
+      input_([this] { return static_cast<short>(screen_.Held() && !inputClosed_ ? POLLIN : 0); },
              [this](short events) { OnInput(events); }) {
     input_.SetDescriptor(STDIN_FILENO);
     signals_.onSignal = [this](int signalNumber) { OnSignal(signalNumber); };
@@ -61,7 +61,7 @@ void EventLoop::Wait(host::Millis deadline) {
     if (ready == 0 && untilTimer) {
         clock_.Reach(deadline);
     }
-    // Sources added while serving (none today) wait for the next round.
+    // Sources added while serving wait for the next round.
     const std::size_t served = sourceEnds_.size();
     for (std::size_t index = 0, begin = 0; index < served; begin = sourceEnds_[index++]) {
         sources_[index]->Serve(std::span<const pollfd>(fds_.data() + begin, sourceEnds_[index] - begin), now);
@@ -87,13 +87,14 @@ void EventLoop::OnSignal(int signalNumber) {
     switch (signalNumber) {
         case SIGWINCH: Resize(); break;
         case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
             screen_.Suspend();
-            StopThisProcess();
-            // Back at once: continued, or never stopped (a process group without a shell to
-            // continue it is not stopped by the kernel). A SIGCONT after it changes nothing more.
-            screen_.Resume();
-            paintPending_ = true;
-            break;
+            StopThisProcess(signalNumber);
+            // Back here once continued, or at once when never stopped (a process group without a
+            // shell to continue it is not stopped by the kernel). A SIGCONT after it changes
+            // nothing more.
+            [[fallthrough]];
         case SIGCONT:  // after a stop of anyone's making: the shell may have changed the terminal
             screen_.Resume();
             paintPending_ = true;
@@ -126,7 +127,7 @@ void EventLoop::OnInput(short events) {
 
 void EventLoop::Resize() {
     screen_.UpdateSize();
-    // The view keeps the size it was made with; the window system learns the new screen size.
+    // The window system learns the new screen size, and the main window follows it.
     ShareScreenSize(screen_.Columns(), screen_.Rows());
     paintPending_ = true;
 }

@@ -24,8 +24,8 @@ public:
     EventLoop(Screen& screen, services::MinuteClock& clock);
 
     // The signal handlers: SIGINT, SIGTERM and SIGHUP close the main window, SIGWINCH redraws,
-    // SIGTSTP stops with the terminal put back. Must come before the screen opens, so that
-    // ncurses keeps to its own signals.
+    // SIGTSTP, SIGTTIN and SIGTTOU stop with the terminal put back. Must come before the screen
+    // opens, so that ncurses keeps to its own signals.
     bool Open(std::string* error);
 
     // Adds a source to wait on; it must outlive the loop's use of it.

@@ -2,6 +2,7 @@
 #include "platform/host/terminal/screen.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "platform/host/host.h"
+#include "platform/host/terminal/signal_source.h"
 
 namespace terminal {
 namespace {
@@ -69,9 +72,14 @@ std::string MouseSwitch(bool on) {
 void RestoreAfterCrash(int signalNumber) {
     if (g_restore.armed != 0) {
         g_restore.armed = 0;
+        // Never blocking, even on a descriptor shared with the shell: a terminal that takes
+        // nothing must not keep the program from ending.
+        const int flags = fcntl(g_restore.fd, F_GETFL);
+        fcntl(g_restore.fd, F_SETFL, flags | O_NONBLOCK);
         if (write(g_restore.fd, g_restore.sequence, g_restore.sequenceLength) < 0) {
             // nothing more can be done for the terminal
         }
+        fcntl(g_restore.fd, F_SETFL, flags);
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
     }
     sigaction(signalNumber, &g_restore.previous[signalNumber], nullptr);
@@ -144,6 +152,14 @@ wchar_t Displayable(char32_t ch) {
     }
 }
 
+// In the terminal's foreground, or on a terminal with no job control: the shell has given it to
+// this program. In the background, its modes and screen are the shell's, and touching them would
+// stop this program (SIGTTOU).
+bool InForeground() {
+    const pid_t group = tcgetpgrp(STDIN_FILENO);
+    return group < 0 || group == getpgrp();
+}
+
 }  // namespace
 
 bool Screen::Open(std::string* error) {
@@ -194,8 +210,8 @@ void ShareScreenSize(int columns, int rows) {
 void Screen::QuerySize(int* columns, int* rows) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        *columns = size.ws_col;
-        *rows = size.ws_row;
+        *columns = DrawnSide(size.ws_col);
+        *rows = DrawnSide(size.ws_row);
     } else {
         *columns = DEFAULT_SCREEN_COLUMNS;
         *rows = DEFAULT_SCREEN_ROWS;
@@ -223,7 +239,6 @@ bool Screen::Start() {
     }
     started_ = true;
     g_activeScreen = this;
-    SetProgramModes();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -244,10 +259,8 @@ bool Screen::Start() {
         std::memcpy(g_restore.sequence, restoreSequence_.data(), restoreSequence_.size());
         g_restore.sequenceLength = restoreSequence_.size();
     }
-    g_restore.armed = 1;
     InstallCrashRestore();
-    UpdateSize();
-    redrawAll_ = true;
+    Resume();
     return true;
 }
 
@@ -256,19 +269,25 @@ void Screen::Stop() {
         return;
     }
     started_ = false;
-    g_restore.armed = 0;
     if (g_activeScreen == this) {
         g_activeScreen = nullptr;
     }
-    endwin();
-    output_.Drain(RESTORE_TIMEOUT_MS);
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
+    endwin();  // what ncurses writes to put the terminal back
+    if (std::exchange(held_, false)) {
+        g_restore.armed = 0;
+        output_.Drain(RESTORE_TIMEOUT_MS);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
+    } else {
+        output_.Discard();  // the terminal is the shell's: nothing of ours is on it
+    }
 }
 
 void Screen::Suspend() {
-    if (!started_) {
+    if (!std::exchange(held_, false)) {
         return;
     }
+    g_restore.armed = 0;
+    startPending_ = false;
     output_.WriteNow(restoreSequence_, RESTORE_TIMEOUT_MS);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
 }
@@ -277,8 +296,19 @@ void Screen::Resume() {
     if (!started_) {
         return;
     }
+    if (!InForeground()) {
+        // A shell continues no running job that it brings to the foreground: stopped here, as the
+        // kernel stops a program that uses the terminal from the background, it is continued by
+        // `fg`. A process group that no stop reaches goes on unseen until the next continue.
+        StopThisProcess(SIGTTOU);
+        if (!InForeground()) {
+            return;
+        }
+    }
     SetProgramModes();
-    output_.WriteNow(startSequence_, RESTORE_TIMEOUT_MS);
+    held_ = true;
+    g_restore.armed = 1;
+    startPending_ = true;  // sent with the next paint, which waits for the terminal to take it
     // The way out left the cursor shown and the attributes plain: ncurses is told so, or it would
     // skip the changes it believes the terminal already has.
     curs_set(1);
@@ -307,8 +337,11 @@ void Screen::Show(const ScreenModel& model) {
 }
 
 void Screen::Paint(const Grid& grid) {
-    if (!started_) {
+    if (!held_) {
         return;
+    }
+    if (std::exchange(startPending_, false)) {
+        output_.Queue(startSequence_);  // the alternate screen, keypad and mouse modes first
     }
     const int rows = grid.rows < LINES ? grid.rows : LINES;
     const int columns = grid.columns < COLS ? grid.columns : COLS;

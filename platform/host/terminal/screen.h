@@ -1,7 +1,8 @@
 // The terminal itself, through ncursesw: opened at start-up (the terminal's description loaded
 // once, nothing shown), switched on when the main window first shows, copied to from a composed
 // grid, and restored on every way out: a normal end, exit(), a signal that ends the program, and
-// a stop (Ctrl-Z), after which it is switched on again.
+// a stop (Ctrl-Z, SIGTTIN, SIGTTOU), after which it is switched on again. Only while this program
+// is in the terminal's foreground does it touch the terminal at all.
 #pragma once
 
 #include <string>
@@ -29,16 +30,23 @@ public:
     // loop must be in place first, so that ncurses keeps to its own.
     bool Open(std::string* error);
 
-    // The terminal's size now (also before Start), never below 1 x 1.
+    // The terminal's size now (also before Start) as it is drawn: from 1 to MAX_SCREEN_SIDE cells
+    // each way.
     static void QuerySize(int* columns, int* rows);
 
+    // Saves the terminal's modes and takes the terminal (Resume). False when it cannot be set up.
     bool Start();
     void Stop();
     bool Started() const { return started_; }
+    // The terminal shows this program: in its modes, on its screen, read and painted.
+    bool Held() const { return held_; }
 
-    // Ctrl-Z: the terminal as it was before Start, until Resume; the caller then stops the process.
+    // Before a stop: the terminal as it was before Start, until Resume; the caller then stops the
+    // process.
     void Suspend();
-    // After a stop, however it came: this program's modes and screen back, all of it redrawn.
+    // After a stop, however it came: this program's modes back at once, and its screen with the
+    // next paint, all of it redrawn; nothing here waits on the terminal. In the terminal's
+    // background nothing is touched: the program stops (SIGTTOU) until the shell brings it back.
     void Resume();
 
     // After a resize: takes the terminal's new size.
@@ -68,10 +76,12 @@ private:
     TerminalOutput output_;
     bool opened_ = false;
     bool started_ = false;
+    bool held_ = false;
+    bool startPending_ = false;  // the next paint first switches the screen on
     bool redrawAll_ = false;
     int columns_ = DEFAULT_SCREEN_COLUMNS;
     int rows_ = DEFAULT_SCREEN_ROWS;
-    std::string startSequence_;    // what Resume sends to switch the screen on again
+    std::string startSequence_;    // what a paint after Start or Resume sends first to switch the screen on
     std::string restoreSequence_;  // what Suspend and a fatal signal send to put the terminal back
     // The cells as last handed to ncurses, over the part of the grid that fitted the terminal.
     std::vector<Cell> painted_;

@@ -117,7 +117,7 @@ void ComposeView(Grid& grid, const ScreenModel& model) {
     if (!view.present || view.width <= 0 || view.height <= 0) {
         return;
     }
-    // The view keeps the size it was made with: what lies past the title or the bar is cut off.
+    // The view is shown at its own size: what lies past the title or the bar is cut off.
     const int firstRow = 1, lastRow = grid.rows - 2;
     const int textWidth = std::max(0, view.width - (view.scrollBar ? 1 : 0));
     const int endColumn = std::min(grid.columns, view.left + textWidth);
@@ -229,8 +229,8 @@ ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column) {
 Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
 
 void Grid::Reset(int columnCount, int rowCount) {
-    columns = std::max(0, columnCount);
-    rows = std::max(0, rowCount);
+    columns = DrawnSide(columnCount);
+    rows = DrawnSide(rowCount);
     cells.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     FillCells(cells.data(), cells.size(), Cell{});
     cursorRow = -1;
@@ -248,7 +248,7 @@ int Grid::Put(int row, int column, std::u16string_view text, Style style, int en
             break;
         }
         if (row >= 0 && row < rows && column >= 0) {
-            cells[static_cast<std::size_t>(row * columns + column)] = {ch, style};
+            cells[Index(row, column)] = {ch, style};
         }
         ++column;
     }
@@ -262,8 +262,7 @@ void Grid::Fill(int row, int column, int count, char32_t ch, Style style) {
     const int begin = std::max(0, column);
     const int end = std::min(columns, column + std::max(0, count));
     if (begin < end) {
-        FillCells(cells.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + begin,
-                  static_cast<std::size_t>(end - begin), Cell{ch, style});
+        FillCells(cells.data() + Index(row, begin), static_cast<std::size_t>(end - begin), Cell{ch, style});
     }
 }
 

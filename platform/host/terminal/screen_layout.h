@@ -3,6 +3,8 @@
 // message box. screen.cpp copies the grid to the terminal; input.cpp asks it where the keys are.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -70,6 +72,14 @@ struct ScrollBarZone {
 enum class ScrollBarPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column);
 
+// The most cells drawn across and down. A terminal larger than that shows the window in its top
+// left part, this many cells each way, and the rest of it stays blank: far beyond any real screen,
+// and a picture of this size is still small enough to compose and keep (8 MB of cells).
+inline constexpr int MAX_SCREEN_SIDE = 1000;
+
+// A screen side as drawn: 0 to MAX_SCREEN_SIDE.
+inline int DrawnSide(int cells) { return std::clamp(cells, 0, MAX_SCREEN_SIDE); }
+
 struct Grid {
     int columns = 0, rows = 0;
     std::vector<Cell> cells;
@@ -77,10 +87,14 @@ struct Grid {
     KeyZone leftKey, rightKey;
     ScrollBarZone scrollBar;
 
+    // At most MAX_SCREEN_SIDE cells each way.
     Grid(int columnCount, int rowCount);
-    // Blank, at that size, keeping the storage when it is large enough.
+    // Blank, at that size (bounded as above), keeping the storage when it is large enough.
     void Reset(int columnCount, int rowCount);
-    const Cell& At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
+    std::size_t Index(int row, int column) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+    }
+    const Cell& At(int row, int column) const { return cells[Index(row, column)]; }
     // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
     int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
     void Fill(int row, int column, int count, char32_t ch, Style style);

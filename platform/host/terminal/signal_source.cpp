@@ -36,6 +36,12 @@ bool SignalSource::Open(std::string* error) {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) {
         sigaction(signalNumber, &action, nullptr);
     }
+    // Not restarted: a call on the terminal from the background raises these again at once, and
+    // restarted it would raise them for ever instead of letting the loop stop the program.
+    action.sa_flags = 0;
+    for (int signalNumber : {SIGTTIN, SIGTTOU}) {
+        sigaction(signalNumber, &action, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
     return true;
 }
@@ -58,12 +64,12 @@ void SignalSource::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/) {
     } while (count == static_cast<ssize_t>(sizeof signals));
 }
 
-void StopThisProcess() {
+void StopThisProcess(int signalNumber) {
     struct sigaction ours {};
-    sigaction(SIGTSTP, nullptr, &ours);
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);  // not blocked here: the stop comes before raise returns
-    sigaction(SIGTSTP, &ours, nullptr);
+    sigaction(signalNumber, nullptr, &ours);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);  // not blocked here: the stop comes before raise returns
+    sigaction(signalNumber, &ours, nullptr);
 }
 
 }  // namespace terminal

@@ -11,8 +11,9 @@ namespace terminal {
 
 class SignalSource : public services::EventSource {
 public:
-    // Catches SIGINT, SIGTERM, SIGHUP (closing), SIGWINCH (resizing), SIGTSTP and SIGCONT (a stop
-    // and the way back); SIGPIPE is ignored, so that a peer that hangs up cannot end the program.
+    // Catches SIGINT, SIGTERM, SIGHUP (closing), SIGWINCH (resizing), SIGTSTP, SIGTTIN, SIGTTOU and
+    // SIGCONT (a stop and the way back); SIGPIPE is ignored, so that a peer that hangs up cannot
+    // end the program.
     bool Open(std::string* error);
 
     std::function<void(int signalNumber)> onSignal;
@@ -21,7 +22,8 @@ public:
     void Serve(std::span<const pollfd> fds, std::int64_t nowMs) override;
 };
 
-// Stops this process as SIGTSTP's default action would, and returns once it is continued.
-void StopThisProcess();
+// Stops this process as the default action of `signalNumber` (a stop signal) would, and returns
+// once it is continued.
+void StopThisProcess(int signalNumber);
 
 }  // namespace terminal

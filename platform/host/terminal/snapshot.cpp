@@ -54,8 +54,6 @@ bool FindReportView(OsWindow mainWindow, host::WindowInfo* view) {
 
 }  // namespace
 
-ScreenModel SnapshotWindows(OsWindow mainWindow) { return WindowSnapshot().Take(mainWindow); }
-
 ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     ScreenModel& model = model_;
     model.title.clear();

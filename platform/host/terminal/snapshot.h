@@ -8,8 +8,6 @@
 
 namespace terminal {
 
-ScreenModel SnapshotWindows(OsWindow mainWindow);
-
 // Takes snapshots into storage it keeps: once that has grown to the windows, taking one allocates
 // nothing, which is what a paint on every minute tick needs.
 class WindowSnapshot {

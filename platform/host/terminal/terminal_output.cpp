@@ -1,6 +1,7 @@
 #include "platform/host/terminal/terminal_output.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,41 @@ namespace {
 // the loop takes each update out before the next paint.
 constexpr int PIPE_SIZE = 1 << 20;
 constexpr std::size_t UPDATE_RESERVE = 64 * 1024;
+constexpr int TTY_OPEN_FLAGS = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A descriptor of standard output's terminal with an open file description of its own, so that
+// being non-blocking is this program's alone: the terminal opened again by its name, or, where it
+// still belongs to the user who started su, sudo or runuser, as the controlling terminal when it is
+// that. -1, with errno from the first try, when neither can be opened.
+int OpenOwnDescriptor() {
+    const char* name = ttyname(STDOUT_FILENO);
+    const int fd = name != nullptr ? open(name, TTY_OPEN_FLAGS) : -1;
+    if (fd >= 0 || tcgetsid(STDOUT_FILENO) != getsid(0)) {
+        return fd;
+    }
+    const int firstError = errno;
+    const int controlling = open("/dev/tty", TTY_OPEN_FLAGS);
+    if (controlling < 0) {
+        errno = firstError;
+    }
+    return controlling;
+}
+
+// Runs a write of this program's on the terminal without blocking. A descriptor shared with the
+// shell is made non-blocking for that call alone, so that the shell never finds it so.
+template <typename Call>
+ssize_t WithoutBlocking(int fd, bool shared, Call call) {
+    if (!shared) {
+        return call();
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t result = call();
+    const int savedErrno = errno;
+    fcntl(fd, F_SETFL, flags);
+    errno = savedErrno;
+    return result;
+}
 
 }  // namespace
 
@@ -32,8 +68,13 @@ TerminalOutput::~TerminalOutput() {
 }
 
 bool TerminalOutput::Open(std::string* error) {
-    const char* tty = ttyname(STDOUT_FILENO);
-    const int fd = tty != nullptr ? open(tty, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    int fd = OpenOwnDescriptor();
+    if (fd < 0) {
+        // No terminal of its own to be had (su -c: a session without one, on another user's
+        // terminal): the descriptor given, shared with the shell.
+        fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        shared_ = fd >= 0;
+    }
     if (fd < 0) {
         *error = std::string("cannot open the terminal for output: ") + std::strerror(errno);
         return false;
@@ -85,7 +126,8 @@ void TerminalOutput::Send() {
     if (!Pending()) {
         return;
     }
-    const ssize_t wrote = write(ttyFd_, pending_.data() + sent_, pending_.size() - sent_);
+    const ssize_t wrote = WithoutBlocking(
+        ttyFd_, shared_, [&] { return write(ttyFd_, pending_.data() + sent_, pending_.size() - sent_); });
     if (wrote > 0) {
         sent_ += static_cast<std::size_t>(wrote);
     } else if (wrote < 0 && errno != EAGAIN && errno != EINTR) {
@@ -97,7 +139,8 @@ void TerminalOutput::Send() {
 // here: those bytes go first. EAGAIN means the terminal is full only when the pipe is known to
 // hold something; an empty pipe says the same.
 void TerminalOutput::Splice(bool pipeHasData) {
-    const ssize_t moved = splice(pipeRead_, nullptr, ttyFd_, nullptr, INT_MAX, SPLICE_F_NONBLOCK);
+    const ssize_t moved = WithoutBlocking(
+        ttyFd_, shared_, [&] { return splice(pipeRead_, nullptr, ttyFd_, nullptr, INT_MAX, SPLICE_F_NONBLOCK); });
     if (moved >= 0) {
         terminalFull_ = false;  // were bytes left, the pipe's POLLIN brings the loop back
     } else if (errno == EAGAIN) {
@@ -147,9 +190,13 @@ void TerminalOutput::Drain(int timeoutMs) {
     }
 }
 
-void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
+void TerminalOutput::Queue(std::string_view bytes) {
     Collect();
     pending_.append(bytes);
+}
+
+void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
+    Queue(bytes);
     Drain(timeoutMs);
 }
 

@@ -1,6 +1,6 @@
 // The way out to the terminal. ncurses writes each screen update into a pipe of ours; the update
 // is then moved from the pipe to a descriptor of the terminal opened for this program alone (so
-// the shell's own stays as it was) with one non-blocking splice, or, where the terminal's kind
+// the shell's own stays blocking) with one non-blocking splice, or, where the terminal's kind
 // cannot splice, read out and sent with one non-blocking write. When the terminal takes less than
 // the whole update (its queue is full, its output stopped), the rest waits, in the pipe or here,
 // for poll to say it can go on, and the next paint waits for it: nothing else in the loop ever
@@ -21,7 +21,9 @@ public:
     TerminalOutput(const TerminalOutput&) = delete;
     TerminalOutput& operator=(const TerminalOutput&) = delete;
 
-    // Opens the terminal on standard output and the pipe; false with the reason otherwise.
+    // Opens the terminal on standard output and the pipe; false with the reason otherwise. Where
+    // the terminal cannot be opened again (another user's, and no controlling terminal), standard
+    // output's own descriptor is used, non-blocking only during each write of this program's.
     bool Open(std::string* error);
     // The same on a terminal descriptor already open (and non-blocking), which it then owns.
     bool Attach(int ttyFd, std::string* error);
@@ -38,7 +40,9 @@ public:
     void Discard();
     // Sends what is left, waiting up to `timeoutMs` for the terminal in all; for the way out.
     void Drain(int timeoutMs);
-    // Writes bytes of our own after what is pending, in the same bounded way.
+    // Puts bytes of our own after what is pending, to go with the next Flush.
+    void Queue(std::string_view bytes);
+    // Writes bytes of our own after what is pending, in the same bounded way as Drain.
     void WriteNow(std::string_view bytes, int timeoutMs);
 
     void AddPollFds(std::vector<pollfd>* fds) const override;
@@ -50,6 +54,7 @@ private:
     void Splice(bool pipeHasData);
 
     int ttyFd_ = -1;
+    bool shared_ = false;  // ttyFd_ shares its file description with the shell
     int pipeRead_ = -1;
     FILE* file_ = nullptr;  // the pipe's writing end
     std::string pending_;
