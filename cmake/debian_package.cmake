@@ -21,9 +21,7 @@ endfunction()
 
 # The copyright file in the machine-readable format: the holder and the terms are LICENSE's own.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${license}")
-set(TOLLWICK_COPYRIGHT ${CMAKE_MATCH_1})
+string(REGEX REPLACE "^Copyright \\(c\\) " "" TOLLWICK_COPYRIGHT "${TOLLWICK_COPYRIGHT_LINE}")
 string(REGEX REPLACE "^.*\n\n(Permission )" "\\1" terms "${license}")
 string(STRIP "${terms}" terms)
 # In the format a blank line of the text is a lone full stop, and every line is indented by one.

@@ -63,7 +63,9 @@ rows InstallExecuteSequence | grep -qxP 'RemoveExistingProducts\t\t1401' ||
 # The program inside is this build's signed tollwick.exe.
 msiextract -C "$work" "$package" >/dev/null
 packed=$(find "$work" -type f -name tollwick.exe)
-[ -n "$packed" ] && cmp -s "$packed" "$exe" || fail "the package does not hold $exe as it is"
+if [ -z "$packed" ] || ! cmp -s "$packed" "$exe"; then
+    fail "the package does not hold $exe as it is"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "passed: $template;1033, version $version, tollwick.exe $file_version, $(stat -c %s "$package") bytes"

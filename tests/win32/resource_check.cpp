@@ -198,7 +198,7 @@ void VersionInformation(const std::wstring& exe) {
         {L"FileDescription", L"Battery-life estimator"},
         {L"FileVersion", Wide(TOLLWICK_VERSION)},
         {L"InternalName", L"tollwick"},
-        {L"LegalCopyright", L"Copyright (c) the Tollwick developers"},
+        {L"LegalCopyright", L"Copyright (c) 2026 the Tollwick developers"},
         {L"OriginalFilename", L"tollwick.exe"},
         {L"ProductName", L"Tollwick"},
         {L"ProductVersion", Wide(TOLLWICK_VERSION)},

@@ -14,8 +14,10 @@ package=$1 program=$2 platform=$3
 # follow the structure's version, high word of each pair first.
 at=$(LC_ALL=C grep -obUaP '\xbd\x04\xef\xfe' "$program" | head -n 1 | cut -d: -f1)
 [ -n "$at" ] || { echo "finish_package.sh: $program has no version resource" >&2; exit 1; }
-set -- $(od -An -tu2 -j $((at + 8)) -N 8 "$program")
-version=$2.$1.$4.$3
+read -r ms_low ms_high ls_low ls_high <<WORDS
+$(od -An -tu2 -j $((at + 8)) -N 8 "$program")
+WORDS
+version=$ms_high.$ms_low.$ls_high.$ls_low
 msibuild "$package" -q "UPDATE \`File\` SET \`Version\` = '$version', \`Language\` = '1033' WHERE \`File\` = 'tollwick.exe'"
 
 [ "$platform" = arm64 ] || exit 0
