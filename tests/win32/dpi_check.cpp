@@ -14,15 +14,6 @@
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool condition, const std::string& what) {
-    if (!condition) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
 // Legible: letters at least 8 points high (to the pixel below), the smallest of Windows' own
 // interface fonts.
 int SmallestLegibleHeight(UINT dpi) { return static_cast<int>(8 * dpi / 72); }
@@ -197,6 +188,5 @@ int wmain(int argc, wchar_t** argv) {
     const int exitCode = ApplicationMain(ToOsInstance(resources), nullptr, u"", SW_SHOWDEFAULT);
     WaitForSingleObject(measuring, INFINITE);
     Check(exitCode == 0, "the application ends with exit code 0");
-    std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
-    return g_failures == 0 ? 0 : 1;
+    return CheckResult();
 }

@@ -20,15 +20,6 @@ const auto RT_STRING_TYPE = MAKEINTRESOURCEW(6);
 const auto RT_RCDATA_TYPE = MAKEINTRESOURCEW(10);
 const auto RT_GROUP_ICON_TYPE = MAKEINTRESOURCEW(14);
 
-int g_failures = 0;
-
-void Check(bool condition, const std::string& what) {
-    if (!condition) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
 // Windows calls it with its own calling convention, which on 32-bit x86 no lambda has.
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
     reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);
@@ -294,6 +285,5 @@ int wmain(int argc, wchar_t** argv) {
     IconGroup(module, ICON_GROUP_SMALL, {{32, 32, 4, {}}, {16, 16, 4, {light, red}}});
     VersionInformation(exe);
     Manifest(exe);
-    std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
-    return g_failures == 0 ? 0 : 1;
+    return CheckResult();
 }
