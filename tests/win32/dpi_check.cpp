@@ -84,14 +84,18 @@ void SoftKeys(HWND window, UINT dpi) {
     Check(rect.left >= frame.left && rect.right <= frame.right, "soft keys: the bar within the window");
 }
 
-// The view fills the client area and shows the whole report from its first line, in a legible font.
-void Report(HWND window, HWND view, UINT dpi) {
+bool ViewFillsClientArea(HWND window, HWND view) {
     RECT client{};
     GetClientRect(window, &client);
     RECT viewRect{};
     GetWindowRect(view, &viewRect);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&viewRect), 2);
-    Check(EqualRect(&client, &viewRect) != 0, "report: the view fills the client area");
+    return EqualRect(&client, &viewRect) != 0;
+}
+
+// The view fills the client area and shows the whole report from its first line, in a legible font.
+void Report(HWND window, HWND view, UINT dpi) {
+    Check(ViewFillsClientArea(window, view), "report: the view fills the client area");
 
     const FontSize font = SizeOf(ViewFont(view));
     RECT text{};
@@ -115,7 +119,7 @@ void Report(HWND window, HWND view, UINT dpi) {
 
 // Windows sends WM_DPICHANGED when the window moves to a monitor of another DPI, with the rectangle
 // it suggests there (here the window grown as the DPI, which still fits the tests' screen). The
-// view's letters grow with the DPI, to the pixel.
+// view follows the window's size, and its letters grow with the DPI, to the pixel.
 void MoveToAnotherDpi(HWND window, HWND view, UINT dpi) {
     const UINT moved = dpi * 5 / 4;
     RECT before{};
@@ -130,6 +134,7 @@ void MoveToAnotherDpi(HWND window, HWND view, UINT dpi) {
     std::printf("moved to dpi %u: window %ld x %ld, letters of %d\n", moved, after.right - after.left,
                 after.bottom - after.top, letters);
     Check(EqualRect(&after, &suggested) != 0, "another DPI: the window takes the rectangle Windows suggests");
+    Check(ViewFillsClientArea(window, view), "another DPI: the view still fills the client area");
     Check(letters >= MulDiv(lettersBefore, static_cast<int>(moved), static_cast<int>(dpi)) - 1,
           "another DPI: the view's letters grow from " + Pixels(lettersBefore) + " at " + std::to_string(dpi) +
               " dpi to " + Pixels(letters) + " at " + std::to_string(moved));

@@ -75,6 +75,8 @@ ENV
         wineserver -p
         # Without a window manager, hiding or destroying a window waits 2 s unless Wine manages none.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+        # Windows' default DPI, whatever a test that set its own and was stopped left behind.
+        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f || true
     } </dev/null >>"$dir/wine.log" 2>&1
     [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine could not make its prefix:" >&2; cat "$dir/wine.log" >&2; exit 1; }
     echo "Wine session on display $DISPLAY, prefix $WINEPREFIX"
