@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tollwick's installer under the tests' Wine session, run silently as an administrator would:
-#   1. an earlier version, then this one over it, then this one again: each leaves one copy (one
-#      product in Programs and Features, with its version and publisher, one tollwick.exe in the
-#      Program Files folder of the package's platform, and one Start-menu shortcut);
+#   1. an earlier version, then this one over it, then this one again, then the earlier one, which
+#      refuses: each leaves one copy (one product in Programs and Features, with its version and
+#      publisher, one tollwick.exe in the Program Files folder of the package's platform, and one
+#      Start-menu shortcut);
 #   2. the shortcut starts the installed tollwick.exe, which shows the exact first report
 #      (window_test.sh's report scenario);
 #   3. removing it leaves the prefix's files and registry as they were before the first install,
@@ -106,6 +107,11 @@ expect_one_copy "$version" upgraded
 changes before upgraded >"$work/installed"
 msiexec /i "$(windows_path "$package")"
 expect_one_copy "$version" again
+# The earlier version refuses to replace this one, and changes nothing.
+status=0
+wine msiexec /i "$(windows_path "$earlier")" /qn >"$work/msiexec.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "the earlier version installed over this one"
+expect_one_copy "$version" downgrade
 
 # The shortcut's target, started as the Start menu starts it.
 program=${programs#f ./}
