@@ -3,7 +3,8 @@
 // pseudo-terminal (scripts/measure-tick.sh does, under strace -c -f); it makes WARM_UP ticks, then
 // TICKS more, and writes what those cost per tick to standard error: heap allocations (every
 // malloc, calloc and realloc, operator new among them), CPU time and voluntary context switches.
-// Usage: tollwick_tick_bench TICKS [BATTERIES] [MINUTE_MS]   (defaults 100, 1, 1)
+// Usage: tollwick_tick_bench TICKS [BATTERIES] [MINUTE_MS] [ATTRIBUTE=VALUE...]   (defaults 100, 1, 1)
+// The attributes are written into every battery besides its usual ones (scope=System, ...).
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -50,12 +51,12 @@ namespace {
 constexpr long WARM_UP = 3;  // the first report, its paint and the first ticks may grow buffers
 
 // A power-supply folder like a laptop's on battery: an adapter offline and `batteries` batteries
-// at 80 percent, BAT0 from the common tree maker and the others copies of it. "" when it could not
-// be made; the caller removes it.
-std::string MakePowerSupplyTree(int batteries) {
+// at 80 percent with `attributes` besides, BAT0 from the common tree maker and the others copies of
+// it. "" when it could not be made; the caller removes it.
+std::string MakePowerSupplyTree(int batteries, const std::string& attributes) {
     namespace fs = std::filesystem;
     const std::string tree =
-        power_supply_tree::Make(batteries > 0 ? "80 charge_now=4000000 charge_full=5000000" : "none");
+        power_supply_tree::Make(batteries > 0 ? "80 charge_now=4000000 charge_full=5000000" + attributes : "none");
     for (int i = 1; i < batteries && !tree.empty(); ++i) {
         fs::copy(fs::path(tree) / "BAT0", fs::path(tree) / ("BAT" + std::to_string(i)), fs::copy_options::recursive);
     }
@@ -92,14 +93,18 @@ int main(int argc, char** argv) {
     const int batteries = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 1;
     const char* minuteMs = argc > 3 ? argv[3] : "1";
     if (ticks < 0 || batteries < 0) {
-        std::fprintf(stderr, "usage: %s TICKS [BATTERIES] [MINUTE_MS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TICKS [BATTERIES] [MINUTE_MS] [ATTRIBUTE=VALUE...]\n", argv[0]);
         return 2;
+    }
+    std::string attributes;
+    for (int i = 4; i < argc; ++i) {
+        attributes += std::string(" '") + argv[i] + "'";
     }
     namespace fs = std::filesystem;
     const fs::path work = fs::temp_directory_path() / ("tollwick-tick-" + std::to_string(getpid()));
     fs::create_directories(work / "run");
     fs::permissions(work / "run", fs::perms::owner_all);
-    const std::string tree = MakePowerSupplyTree(batteries);
+    const std::string tree = MakePowerSupplyTree(batteries, attributes);
     if (tree.empty()) {
         std::fprintf(stderr, "tollwick_tick_bench: cannot make the power-supply tree\n");
         return 1;

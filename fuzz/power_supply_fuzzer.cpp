@@ -1,7 +1,8 @@
 // The power-supply reader on trees made from the input in a temporary folder: any entries, any
 // attributes with any contents, and folders, FIFOs, huge files, loops and dangling links where
 // files belong. Whatever it finds, the reading is a line status of 0, 1 or 255 and a percent of at
-// most 100 or 255, the same through the platform service as read directly, and nothing is left open.
+// most 100 or 255, the same at the next request (through the files held since), and nothing is left
+// open.
 //
 // Input: a byte for the class folder itself, then entries: a kind byte, a name byte and, for a
 // supply's folder, its attributes (count, then per attribute a name byte and its contents).
@@ -232,16 +233,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string classDir = TreeBuilder(input, TreeRoot()).Build();
 
     const int descriptors = OpenDescriptors();
-    const OsPowerStatus direct = host::detail::ReadPowerSupply(classDir.c_str());
-    FUZZ_CHECK(direct.ACLineStatus == 0 || direct.ACLineStatus == 1 || direct.ACLineStatus == 255);
-    FUZZ_CHECK(direct.BatteryLifePercent <= 100 || direct.BatteryLifePercent == 255);
-    FUZZ_CHECK(direct.BatteryLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
-    FUZZ_CHECK(direct.BatteryFullLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
-
     host::SetPowerSupplyDir(classDir);
-    OsPowerStatus throughService{};
-    FUZZ_CHECK(OsGetSystemPowerStatusEx(&throughService, 1) == 1);
-    FUZZ_CHECK(SameStatus(direct, throughService));
+    OsPowerStatus first{};
+    FUZZ_CHECK(OsGetSystemPowerStatusEx(&first, 1) == 1);
+    FUZZ_CHECK(first.ACLineStatus == 0 || first.ACLineStatus == 1 || first.ACLineStatus == 255);
+    FUZZ_CHECK(first.BatteryLifePercent <= 100 || first.BatteryLifePercent == 255);
+    FUZZ_CHECK(first.BatteryLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
+    FUZZ_CHECK(first.BatteryFullLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
+    // The next request reads through the files held since the first, the tree unchanged.
+    OsPowerStatus next{};
+    FUZZ_CHECK(OsGetSystemPowerStatusEx(&next, 1) == 1);
+    FUZZ_CHECK(SameStatus(first, next));
     // The service holds the tree's files open between requests; a reset lets go of every one.
     host::Reset();
     FUZZ_CHECK(OpenDescriptors() == descriptors);

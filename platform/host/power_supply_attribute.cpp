@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -17,27 +18,17 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-int OpenAttribute(int folder, const char* entry, const char* attribute) {
+Descriptor OpenAttribute(int folder, const char* entry, const char* attribute) {
     char path[NAME_MAX + 32];
-    const std::size_t entryLength = std::strlen(entry);
-    const std::size_t attributeLength = std::strlen(attribute);
-    if (entryLength + 1 + attributeLength + 1 > sizeof path) {
+    if (std::snprintf(path, sizeof path, "%s/%s", entry, attribute) >= static_cast<int>(sizeof path)) {
         errno = ENAMETOOLONG;
-        return -1;
+        return {};
     }
-    std::memcpy(path, entry, entryLength);
-    path[entryLength] = '/';
-    std::memcpy(path + entryLength + 1, attribute, attributeLength + 1);
-
-    const int file = openat(folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file < 0) {
-        return -1;
-    }
+    Descriptor file(openat(folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(file);
+    if (file && (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        file = {};
         errno = EINVAL;  // not an attribute, whatever close said
-        return -1;
     }
     return file;
 }

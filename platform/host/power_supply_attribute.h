@@ -3,8 +3,11 @@
 // regular file and is read only up to a small bound, into a fixed buffer.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace host::detail {
 
@@ -16,9 +19,35 @@ struct AttributeText {
     std::size_t length;
 };
 
-// Opens `entry`/`attribute` below the open folder `folder` for reading with pread; -1 when the
+// An open descriptor, closed when it goes; -1 holds none.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Descriptor() { Close(); }
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    void Close() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    int fd_ = -1;
+};
+
+// Opens `entry`/`attribute` below the open folder `folder` for reading with pread; none when the
 // file is missing, not a regular file (errno EINVAL) or cannot be opened (errno says why).
-int OpenAttribute(int folder, const char* entry, const char* attribute);
+Descriptor OpenAttribute(int folder, const char* entry, const char* attribute);
 
 enum class AttributeRead {
     Read,      // *text holds the attribute, without surrounding blanks

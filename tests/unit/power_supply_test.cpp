@@ -1,19 +1,20 @@
 // The host power status, read from small power-supply trees made in a temporary folder. As in
 // sysfs, each supply is a device folder and the class folder holds symbolic links to them.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "platform/host/power_supply.h"
@@ -26,6 +27,39 @@ using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
 using host::detail::BATTERY_UNKNOWN;
 
 constexpr std::uint32_t UNKNOWN_LIFETIME = 0xFFFFFFFF;
+
+long OpenDescriptors() { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); }
+
+// While it lives, the process may open exactly `spare` descriptors more than it has open now.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare) {
+        std::set<int> open;
+        DIR* listing = opendir("/proc/self/fd");
+        EXPECT_NE(listing, nullptr);
+        while (const dirent* entry = readdir(listing)) {
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(listing)) {
+                open.insert(std::atoi(entry->d_name));
+            }
+        }
+        closedir(listing);
+        // New descriptors take the lowest free numbers below the limit.
+        int limit = 0;
+        for (int free = 0; free < spare || open.contains(limit); ++limit) {
+            free += open.contains(limit) ? 0 : 1;
+        }
+        EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &saved_), 0);
+        rlimit tight = saved_;
+        tight.rlim_cur = static_cast<rlim_t>(limit);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    }
+    ~DescriptorLimit() { EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &saved_), 0); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
 
 class PowerSupplyTest : public ::testing::Test {
 protected:
@@ -220,14 +254,113 @@ TEST_F(PowerSupplyTest, NoBatteryAtAll) {
     EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
 }
 
-TEST_F(PowerSupplyTest, FolderThatCannotBeRead) {
+// No folder at the name is no battery; a folder that cannot be read tells nothing (its test is
+// with the shortage of descriptors below).
+TEST_F(PowerSupplyTest, NoFolderAtTheName) {
     WriteFile(root_ / "plain-file", "Battery");
-    for (const fs::path& dir : {root_ / "missing", root_ / "plain-file"}) {
+    for (const fs::path& dir : {root_ / "missing", root_ / "plain-file", root_ / "plain-file" / "below"}) {
+        SCOPED_TRACE(dir);
         host::SetPowerSupplyDir(dir.string());
         const OsPowerStatus status = Read();
         EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
         EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
-        EXPECT_EQ(status.BatteryFlag, BATTERY_UNKNOWN);
+        EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
+    }
+}
+
+// Short of descriptors, a reading fails: every byte of it unknown, as for a folder that cannot be
+// read, never a reading that found no battery; with enough of them it is right.
+TEST_F(PowerSupplyTest, ShortOfDescriptorsAReadingFailsAndFindsNoBatteryMissing) {
+    AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
+    AddSupply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"status", "Discharging"}, {"capacity", "80"}});
+    const std::string dir = classDir_.string();
+    for (int spare = 0; spare <= 12; ++spare) {
+        SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+        host::detail::PowerSupplyReader reader;
+        OsPowerStatus status{};
+        {
+            const DescriptorLimit limit(spare);
+            status = reader.Read(dir.c_str());
+        }
+        if (status.BatteryLifePercent == 80) {
+            EXPECT_EQ(status.ACLineStatus, 0);
+            EXPECT_EQ(status.BatteryFlag, host::detail::BATTERY_FLAG_HIGH);
+        } else {
+            EXPECT_EQ(status.ACLineStatus, BATTERY_UNKNOWN);
+            EXPECT_EQ(status.BatteryFlag, BATTERY_UNKNOWN);
+            EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
+            EXPECT_LT(spare, 12) << "enough descriptors to read the tree";
+        }
+    }
+}
+
+// A reading that failed for want of descriptors is not tried again at the next report: while the
+// shortage lasts, attempts thin out (each one lists the folder); once it is over, a reading is
+// right again within a few reports.
+TEST_F(PowerSupplyTest, AShortageIsNotTriedAgainAtTheNextReport) {
+    AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
+    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "80"}});
+    const std::string dir = classDir_.string();
+    host::detail::PowerSupplyReader reader;
+    {
+        const DescriptorLimit limit(1);  // the folder, and nothing more
+        bool attemptedBefore = false;
+        int attempts = 0;
+        for (int report = 0; report < 20; ++report) {
+            SCOPED_TRACE("report " + std::to_string(report));
+            const std::size_t listings = reader.Listings();
+            EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, BATTERY_UNKNOWN);
+            const bool attempted = reader.Listings() > listings;
+            EXPECT_FALSE(attempted && attemptedBefore) << "two reports in a row tried";
+            attemptedBefore = attempted;
+            attempts += attempted ? 1 : 0;
+        }
+        EXPECT_GE(attempts, 2);
+        EXPECT_LE(attempts, 5);
+    }
+    int reports = 1;
+    while (reader.Read(dir.c_str()).BatteryLifePercent != 80 && reports < 20) {
+        ++reports;
+    }
+    EXPECT_LE(reports, 9) << "the shortage over, the reading is right again";
+
+    host::detail::PowerSupplyReader fresh;
+    {
+        const DescriptorLimit none(0);
+        EXPECT_EQ(fresh.Read(dir.c_str()).BatteryLifePercent, BATTERY_UNKNOWN);
+    }
+    EXPECT_EQ(fresh.Read(dir.c_str()).BatteryLifePercent, BATTERY_UNKNOWN) << "the next report makes no attempt";
+}
+
+// More supplies than the reader holds files of: it holds a bounded number of descriptors, reads
+// the rest afresh, and reads them right where the process may open fewer descriptors than there
+// are supplies.
+TEST_F(PowerSupplyTest, ManySuppliesHoldABoundedNumberOfDescriptors) {
+    constexpr int ADAPTERS = 999;
+    for (int i = 0; i < ADAPTERS; ++i) {
+        AddSupply("AC" + std::to_string(i), {{"type", "Mains"}, {"online", "0"}});
+    }
+    AddSupply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"status", "Discharging"}, {"capacity", "80"}});
+    const std::string dir = classDir_.string();
+    // Enough descriptors for the most files held, and fewer than the supplies have.
+    for (const int spare : {1100, 900, 100}) {
+        SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+        const long before = OpenDescriptors();
+        host::detail::PowerSupplyReader reader;
+        const DescriptorLimit limit(spare);
+        rlimit allowed{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &allowed), 0);
+        const long held = std::min<long>(host::detail::MAX_HELD_FILES, static_cast<long>(allowed.rlim_cur / 2));
+        for (const char* online : {"0", "1"}) {
+            SCOPED_TRACE(std::string("the last adapter online: ") + online);
+            WriteFile(root_ / "devices" / ("AC" + std::to_string(ADAPTERS - 1)) / "online", online);
+            for (int report = 0; report < 2; ++report) {
+                const OsPowerStatus status = reader.Read(dir.c_str());
+                EXPECT_EQ(status.BatteryLifePercent, 80);
+                EXPECT_EQ(status.ACLineStatus, online[0] - '0');
+                EXPECT_LE(OpenDescriptors() - before, held + 2);
+            }
+        }
     }
 }
 
@@ -306,46 +439,77 @@ TEST_F(PowerSupplyTest, ReadAfreshOnEveryRequest) {
     EXPECT_EQ(Read().BatteryLifePercent, BATTERY_UNKNOWN);
 }
 
-// The reader keeps the tree's files open from one report to the next: what changes in between
-// must show at the next report, never an old file's text.
-TEST_F(PowerSupplyTest, SuppliesPluggedInRemovedOrReplacedBetweenReports) {
+// The reader keeps the tree's files open from one report to the next and lists the folder at each
+// report, as it does on sysfs: what changes in between shows at the very next report, never an old
+// file's text.
+TEST_F(PowerSupplyTest, ChangesBetweenReportsShowAtTheNextOne) {
+    const std::string dir = classDir_.string();
+    host::detail::PowerSupplyReader reader;
+    const fs::path device = root_ / "devices" / "BAT0";
     const auto remove = [&](const std::string& name) {
         fs::remove(classDir_ / name);
         fs::remove_all(root_ / "devices" / name);
     };
+    const auto replace = [](const fs::path& file, const std::string& text) {
+        WriteFile(file.string() + ".new", text);
+        fs::rename(file.string() + ".new", file);
+    };
     AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
-    EXPECT_EQ(Read().BatteryLifePercent, 40);
+    EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, 40);
 
-    AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}});
-    EXPECT_EQ(Read().BatteryLifePercent, 50) << "a battery plugged in";
-
-    remove("BAT1");
-    EXPECT_EQ(Read().BatteryLifePercent, 40) << "a battery removed";
-
-    remove("BAT0");
-    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "70"}});
-    EXPECT_EQ(Read().BatteryLifePercent, 70) << "a battery replaced by another of the same name";
-
-    const fs::path capacity = root_ / "devices" / "BAT0" / "capacity";
-    WriteFile(capacity.string() + ".new", "71\n");
-    fs::rename(capacity.string() + ".new", capacity);
-    EXPECT_EQ(Read().BatteryLifePercent, 71) << "an attribute replaced by a rename";
-
-    AddSupply("AC", {{"type", "Mains"}, {"online", "1"}});
-    EXPECT_EQ(Read().ACLineStatus, 1) << "an adapter plugged in";
-
-    remove("BAT0");
-    remove("AC");
-    const OsPowerStatus none = Read();
-    EXPECT_EQ(none.BatteryFlag, host::detail::BATTERY_FLAG_NO_BATTERY);
-    EXPECT_EQ(none.BatteryLifePercent, BATTERY_UNKNOWN);
-}
-
-TEST_F(PowerSupplyTest, AttributeAddedToASupplyIsFoundOnceItsFolderChanges) {
-    const fs::path device = AddSupply("BAT0", {{"type", "Battery"}, {"energy_now", "30"}});
-    EXPECT_EQ(Read().BatteryLifePercent, BATTERY_UNKNOWN);
-    WriteFile(device / "energy_full", "60");
-    EXPECT_EQ(Read().BatteryLifePercent, 50);
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::uint8_t acLine, percent;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0, 40},
+        {"a battery plugged in",
+         [&] {
+             AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}});
+         },
+         0, 50},
+        {"a battery removed", [&] { remove("BAT1"); }, 0, 40},
+        {"a battery replaced by another of the same name",
+         [&] {
+             remove("BAT0");
+             AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "70"}});
+         },
+         0, 70},
+        {"its device made again behind the same link",
+         [&] {
+             fs::remove_all(device);
+             fs::create_directories(device);
+             WriteFile(device / "type", "Battery");
+             WriteFile(device / "capacity", "72");
+         },
+         0, 72},
+        {"an attribute replaced by a rename", [&] { replace(device / "capacity", "71\n"); }, 0, 71},
+        {"an attribute written over", [&] { WriteFile(device / "capacity", "69\n"); }, 0, 69},
+        {"an attribute removed, half of another added",
+         [&] {
+             fs::remove(device / "capacity");
+             WriteFile(device / "energy_now", "30");
+         },
+         0, BATTERY_UNKNOWN},
+        {"an attribute added", [&] { WriteFile(device / "energy_full", "60"); }, 0, 50},
+        {"its type replaced by a rename",
+         [&] {
+             WriteFile(device / "online", "1");
+             replace(device / "type", "Mains");
+         },
+         1, BATTERY_UNKNOWN},
+        {"every supply removed", [&] { remove("BAT0"); }, BATTERY_UNKNOWN, BATTERY_UNKNOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        const std::size_t listings = reader.Listings();
+        const OsPowerStatus status = reader.Read(dir.c_str());
+        EXPECT_EQ(status.ACLineStatus, c.acLine);
+        EXPECT_EQ(status.BatteryLifePercent, c.percent);
+        EXPECT_EQ(reader.Listings(), listings + 1) << "listed once at each report";
+    }
 }
 
 TEST_F(PowerSupplyTest, FolderRemovedAndMadeAgainIsReadAnew) {
@@ -360,112 +524,73 @@ TEST_F(PowerSupplyTest, FolderRemovedAndMadeAgainIsReadAnew) {
 }
 
 TEST_F(PowerSupplyTest, ResetLetsGoOfTheTreesFiles) {
-    const auto openDescriptors = [] {
-        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-    };
-    const auto before = openDescriptors();
+    const auto before = OpenDescriptors();
     AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
     AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
     EXPECT_EQ(Read().BatteryLifePercent, 40);
-    EXPECT_GT(openDescriptors(), before);
+    EXPECT_GT(OpenDescriptors(), before);
     host::Reset();
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // The reader lives in the window system's state, which Reset replaces by assignment: a moved
 // reader must carry its descriptors along, and an assigned one must let go of its own.
 TEST_F(PowerSupplyTest, MovedReaderKeepsReadingAndAssignedOneLetsGo) {
-    const auto openDescriptors = [] {
-        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-    };
     AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
     const std::string dir = classDir_.string();
-    const auto before = openDescriptors();
+    const auto before = OpenDescriptors();
     host::detail::PowerSupplyReader first;
     EXPECT_EQ(first.Read(dir.c_str()).BatteryLifePercent, 40);
-    const auto held = openDescriptors();
+    const auto held = OpenDescriptors();
     EXPECT_GT(held, before);
 
     host::detail::PowerSupplyReader moved(std::move(first));
-    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(OpenDescriptors(), held);
     EXPECT_EQ(moved.Read(dir.c_str()).BatteryLifePercent, 40);
-    EXPECT_EQ(openDescriptors(), held);  // read through the descriptors it took over
+    EXPECT_EQ(OpenDescriptors(), held);  // read through the descriptors it took over
 
     host::detail::PowerSupplyReader other;
     other.Read(dir.c_str());
-    EXPECT_GT(openDescriptors(), held);
+    EXPECT_GT(OpenDescriptors(), held);
     other = std::move(moved);
-    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(OpenDescriptors(), held);
     moved = host::detail::PowerSupplyReader{};
-    EXPECT_EQ(openDescriptors(), held);
+    EXPECT_EQ(OpenDescriptors(), held);
     other = host::detail::PowerSupplyReader{};
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
-// A steady report does not list the folder; a supply linked, unlinked or replaced in it moves the
-// folder's stamps, and the very next report lists it again and tells the change.
-TEST_F(PowerSupplyTest, TheFolderIsListedAgainOnlyWhenItsStampsMove) {
-    const std::string dir = classDir_.string();
-    host::detail::PowerSupplyReader reader;
-    const auto remove = [&](const std::string& name) {
-        fs::remove(classDir_ / name);
-        fs::remove_all(root_ / "devices" / name);
-    };
-    // Stamps taken within the filesystem clock's last step are listed again, once past it.
-    const auto settle = [&] {
-        for (int round = 0; round < 2; ++round) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            reader.Read(dir.c_str());
-        }
-    };
-    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
-    EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, 40);
-
-    struct Case {
-        const char* change;
-        std::function<void()> make;
-        int percent;
-    };
-    const Case cases[] = {
-        {"a battery plugged in",
-         [&] {
-             AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}});
-         },
-         50},
-        {"a battery removed", [&] { remove("BAT1"); }, 40},
-        {"a battery replaced by another of the same name",
-         [&] {
-             remove("BAT0");
-             AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "70"}});
-         },
-         70},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        settle();
-        const std::size_t before = reader.Listings();
-        EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, reader.Read(dir.c_str()).BatteryLifePercent);
-        EXPECT_EQ(reader.Listings(), before) << "nothing changed: the folder is not listed";
-        c.make();
-        EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, c.percent);
-        EXPECT_GT(reader.Listings(), before) << "the folder's stamps showed the change";
-    }
-}
-
-// sysfs does not reliably stamp a class folder as devices come and go: there it is listed on
-// every report.
+// The path real machines take: sysfs does not reliably stamp a class folder as devices come and go,
+// so the folder is listed on every report, and it holds no watch (sysfs tells none of its devices
+// coming and going).
 TEST(PowerSupplySysfsTest, ASysfsFolderIsListedOnEveryReport) {
     const char* dir = "/sys/class/power_supply";
     struct statfs filesystem {};
     if (statfs(dir, &filesystem) != 0 || filesystem.f_type != SYSFS_MAGIC) {
         GTEST_SKIP() << dir << " is not on sysfs here";
     }
+    const auto descriptors = [] {
+        std::set<std::string> named;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            named.insert(entry.path().filename().string() + " " + fs::read_symlink(entry.path(), error).string());
+        }
+        return named;
+    };
     host::detail::PowerSupplyReader reader;
-    reader.Read(dir);
-    const std::size_t first = reader.Listings();
-    reader.Read(dir);
-    reader.Read(dir);
-    EXPECT_EQ(reader.Listings(), first + 2);
+    const OsPowerStatus first = reader.Read(dir);
+    const std::size_t listings = reader.Listings();
+    const std::set<std::string> held = descriptors();
+    for (const std::string& descriptor : held) {
+        EXPECT_EQ(descriptor.find("inotify"), std::string::npos) << descriptor;
+    }
+    for (int report = 1; report <= 2; ++report) {
+        const OsPowerStatus status = reader.Read(dir);
+        EXPECT_EQ(reader.Listings(), listings + report);
+        EXPECT_EQ(descriptors(), held) << "the same files held";
+        EXPECT_EQ(status.BatteryFlag == host::detail::BATTERY_FLAG_NO_BATTERY,
+                  first.BatteryFlag == host::detail::BATTERY_FLAG_NO_BATTERY);
+    }
 }
 
 TEST_F(PowerSupplyTest, BatteryFlagFollowsTheCharge) {

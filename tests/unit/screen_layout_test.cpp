@@ -72,21 +72,23 @@ TEST(ScreenLayoutTest, SoftKeyLabelsAreWhereClicksPressThem) {
 
 TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
     struct Case {
-        bool noBattery;
+        std::u16string_view note;
         int columns;
         const char* row;
     } cases[] = {
-        {false, 40, " Tollwick 0.7              Ctrl-C quits "},
-        {true, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
-        {true, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
-        {false, 28, " Tollwick 0.7  Ctrl-C quits "},
-        {false, 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
-        {false, 20, " Tollwick 0.7       "},         // the title goes first
-        {true, 20, " Tollwick 0.7       "},
+        {u"", 40, " Tollwick 0.7              Ctrl-C quits "},
+        {terminal::NO_BATTERY_NOTE, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
+        {terminal::NO_BATTERY_NOTE, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
+        {terminal::CHARGE_UNKNOWN_NOTE, 52, " Tollwick 0.7  battery charge unknown  Ctrl-C quits "},
+        {terminal::CHARGE_UNKNOWN_NOTE, 51, " Tollwick 0.7               battery charge unknown "},
+        {u"", 28, " Tollwick 0.7  Ctrl-C quits "},
+        {u"", 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
+        {u"", 20, " Tollwick 0.7       "},         // the title goes first
+        {terminal::NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow({});
-        model.noBattery = c.noBattery;
+        model.powerNote = c.note;
         EXPECT_EQ(Row(ComposeScreen(model, c.columns, 8), 0), c.row) << c.columns;
     }
 }

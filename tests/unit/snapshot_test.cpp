@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "estimate/report.h"
@@ -28,10 +29,13 @@ class SnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override { host::SetScreenSize(50, 16); }
 
-    // Runs the application until it first falls idle, and returns the screen it shows then.
-    static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, bool* noBattery) {
+    // Runs the application until it first falls idle, and returns the screen it shows then, and
+    // its title's note.
+    static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, std::u16string_view* note,
+                            std::uint8_t batteryFlag = 0) {
         OsPowerStatus status{};
         status.ACLineStatus = externalPower;
+        status.BatteryFlag = batteryFlag;
         status.BatteryLifePercent = percent;
         host::SetPowerStatusOverride(&status);
         Grid grid(0, 0);
@@ -39,7 +43,7 @@ protected:
             const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
             if (grid.rows == 0) {
                 ScreenModel model = terminal::WindowSnapshot().Take(main);
-                model.noBattery = *noBattery = terminal::NoBatteryNote();
+                model.powerNote = *note = terminal::LastPowerNote();
                 grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
             }
             OsPostMessage(main, WM_CLOSE, 0, 0);
@@ -50,8 +54,8 @@ protected:
 };
 
 TEST_F(SnapshotTest, ShowsTheFirstReport) {
-    bool noBattery = true;
-    const Grid grid = FirstScreen(0, 80, &noBattery);
+    std::u16string_view note = u"?";
+    const Grid grid = FirstScreen(0, 80, &note);
     const std::vector<std::string> expected = {
         " Tollwick 0.7                        Ctrl-C quits ", " battery level : 80%                             ^",
         " start level : 3%                                :", " time running: 0h:0m                             :",
@@ -63,7 +67,7 @@ TEST_F(SnapshotTest, ShowsTheFirstReport) {
         "                                                 v", " Refresh F1/F5                            F2/F6   ",
     };
     EXPECT_EQ(Rows(grid), expected);
-    EXPECT_FALSE(noBattery);
+    EXPECT_TRUE(note.empty());
     EXPECT_EQ(grid.cursorRow, 10) << "the view has the focus: the caret is after the report";
     EXPECT_EQ(grid.cursorColumn, 47);
 }
@@ -93,12 +97,30 @@ TEST_F(SnapshotTest, AKeptSnapshotFollowsTheWindows) {
     EXPECT_TRUE(taken[2].view.lines.empty());
 }
 
-TEST_F(SnapshotTest, NoBatteryShowsTheNoteAndAnEmptyView) {
-    bool noBattery = false;
-    const Grid grid = FirstScreen(1, 255, &noBattery);
-    EXPECT_TRUE(noBattery);
-    EXPECT_EQ(Row(grid, 0), " Tollwick 0.7      no battery found  Ctrl-C quits ");
+// A reading that tells no charge makes no report; the note tells a folder without a battery (its
+// flag says so, as the platform's does) from a battery whose charge is unknown.
+struct NoCharge {
+    const char* name;
+    std::uint8_t externalPower, batteryFlag;
+    const char* title;
+};
+
+class NoChargeTest : public SnapshotTest, public ::testing::WithParamInterface<NoCharge> {};
+
+TEST_P(NoChargeTest, ShowsTheNoteAndAnEmptyView) {
+    std::u16string_view note;
+    const Grid grid = FirstScreen(GetParam().externalPower, 255, &note, GetParam().batteryFlag);
+    EXPECT_FALSE(note.empty());
+    EXPECT_EQ(Row(grid, 0), GetParam().title);
     EXPECT_EQ(Row(grid, 1), "                                                 ^");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, NoChargeTest,
+    ::testing::Values(NoCharge{"NoBattery", 1, 128, " Tollwick 0.7      no battery found  Ctrl-C quits "},
+                      NoCharge{"ChargeUnknown", 0, 255, " Tollwick 0.7              battery charge unknown "},
+                      NoCharge{"ChargingChargeUnknown", 1, 8, " Tollwick 0.7              battery charge unknown "},
+                      NoCharge{"FailedReading", 255, 255, " Tollwick 0.7              battery charge unknown "}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -31,7 +31,7 @@ bool EventLoop::Open(std::string* error) { return signals_.Open(error); }
 
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
-    if (host::TakeRepaintRequest() || NoBatteryNote() != paintedNote_) {
+    if (host::TakeRepaintRequest() || LastPowerNote() != paintedNote_) {
         paintPending_ = true;
     }
     // An update the terminal has not taken yet holds back the next one, never the loop.
@@ -74,7 +74,7 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel& model = snapshot_.Take(main_);
-    model.noBattery = paintedNote_ = NoBatteryNote();
+    model.powerNote = paintedNote_ = LastPowerNote();
     if (boxOpen_) {
         model.box.present = true;
         model.box.caption.assign(box_.caption);

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -62,8 +63,8 @@ private:
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
     bool inputClosed_ = false;
-    bool paintedNote_ = false;  // the title note as last painted
-    WindowSnapshot snapshot_;   // kept, so that a paint allocates nothing
+    std::u16string_view paintedNote_;  // the title note as last painted
+    WindowSnapshot snapshot_;          // kept, so that a paint allocates nothing
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};

@@ -67,11 +67,12 @@ void ComposeTitle(Grid& grid, const ScreenModel& model) {
         rightEnd = start - 2;
         return true;
     };
-    if (!model.noBattery || CellCount(NO_BATTERY_NOTE) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
+    const std::u16string_view note = model.powerNote;
+    if (note.empty() || CellCount(note) + CellCount(QUIT_HINT) + 2 <= rightEnd - titleEnd - 2) {
         putAtRight(QUIT_HINT);
     }
-    if (model.noBattery) {
-        putAtRight(NO_BATTERY_NOTE);
+    if (!note.empty()) {
+        putAtRight(note);
     }
 }
 

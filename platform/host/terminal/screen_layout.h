@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct BoxModel {
 
 struct ScreenModel {
     std::u16string title;
-    bool noBattery = false;
+    std::u16string_view powerNote;  // why no report is shown, or empty: one of the notes below
     ViewModel view;
     bool hasSoftKeys = false;
     std::u16string leftLabel, rightLabel;
@@ -100,7 +101,9 @@ struct Grid {
     void Fill(int row, int column, int count, char32_t ch, Style style);
 };
 
+// The title's notes on a power reading that made no report.
 inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
+inline constexpr char16_t CHARGE_UNKNOWN_NOTE[] = u"battery charge unknown";
 // At the right of the title line, so that the way out is always in sight.
 inline constexpr char16_t QUIT_HINT[] = u"Ctrl-C quits";
 

@@ -4,11 +4,10 @@
 
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
+#include "platform/host/power_supply.h"
 
 namespace terminal {
 namespace {
-
-constexpr std::uint8_t PERCENT_UNKNOWN = 255;
 
 void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view) {
     view->present = true;
@@ -57,7 +56,7 @@ bool FindReportView(OsWindow mainWindow, host::WindowInfo* view) {
 ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     ScreenModel& model = model_;
     model.title.clear();
-    model.noBattery = false;
+    model.powerNote = {};
     model.view.present = false;
     model.hasSoftKeys = false;
     model.leftLabel.clear();
@@ -86,9 +85,12 @@ OsWindow ReportView(OsWindow mainWindow) {
     return FindReportView(mainWindow, &view) ? view.handle : nullptr;
 }
 
-bool NoBatteryNote() {
+std::u16string_view LastPowerNote() {
     OsPowerStatus status{};
-    return host::LastPowerStatus(&status) && status.BatteryLifePercent == PERCENT_UNKNOWN;
+    if (!host::LastPowerStatus(&status) || status.BatteryLifePercent != host::detail::BATTERY_UNKNOWN) {
+        return {};
+    }
+    return status.BatteryFlag == host::detail::BATTERY_FLAG_NO_BATTERY ? NO_BATTERY_NOTE : CHARGE_UNKNOWN_NOTE;
 }
 
 }  // namespace terminal

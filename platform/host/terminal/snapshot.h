@@ -2,6 +2,8 @@
 // window's title, its report view (an "edit" child) and its soft keys.
 #pragma once
 
+#include <string_view>
+
 #include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "platform/platform.h"
@@ -25,8 +27,10 @@ private:
 // The main window's report view (its visible "edit" child), or nullptr.
 OsWindow ReportView(OsWindow mainWindow);
 
-// Whether the last power reading (of the last report attempt) found no battery to read: its
-// charge unknown (255). Reads nothing itself; false before any reading.
-bool NoBatteryNote();
+// The title's note on the last power reading (of the last report attempt), when it told no charge
+// (255): NO_BATTERY_NOTE when it found no system battery (its flag 128), else CHARGE_UNKNOWN_NOTE,
+// for a battery whose charge cannot be read or a reading that failed. Empty when it told a charge,
+// or before any reading; reads nothing itself.
+std::u16string_view LastPowerNote();
 
 }  // namespace terminal
