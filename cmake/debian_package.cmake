@@ -30,6 +30,22 @@ string(REPLACE "\n" "\n " TOLLWICK_LICENSE_TERMS "${terms}")
 configure_file(${TOLLWICK_DEBIAN_DIR}/copyright.in ${TOLLWICK_DEBIAN_BUILD_DIR}/copyright @ONLY)
 
 # The packages are native (their version has no Debian revision), so the changelog is changelog.gz.
+# Its latest entry's date is the release's date, as YYYY-MM-DD, for the AppStream metainfo.
+file(READ ${TOLLWICK_DEBIAN_DIR}/changelog changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOLLWICK_DEBIAN_DIR}/changelog)
+if(NOT changelog MATCHES "\n -- [^\n]*  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "cmake/debian/changelog: the latest entry has no date in the Debian format")
+endif()
+set(months_of_the_year Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+list(FIND months_of_the_year ${CMAKE_MATCH_2} month)
+# Two digits each: 100 or 101 added, then the first digit dropped.
+math(EXPR month "${month} + 101")
+string(SUBSTRING ${month} 1 2 month)
+math(EXPR day "${day} + 100")
+string(SUBSTRING ${day} 1 2 day)
+set(TOLLWICK_RELEASE_DATE ${year}-${month}-${day})
 tollwick_gzip_file(${TOLLWICK_DEBIAN_DIR}/changelog ${TOLLWICK_DEBIAN_BUILD_DIR}/changelog.gz)
 add_custom_target(tollwick_debian_changelog ALL DEPENDS ${TOLLWICK_DEBIAN_BUILD_DIR}/changelog.gz)
 

@@ -196,8 +196,8 @@ def step(opcode, client=0, operands=b""):
     return bytes([opcode, client]) + operands
 
 
-def serve(name, steps, stale=False):
-    write("rendezvous", name, bytes([SERVE, 1 if stale else 0]) + b"".join(steps))
+def serve(name, steps, stale=False, terminal=False):
+    write("rendezvous", name, bytes([SERVE, (1 if stale else 0) | (2 if terminal else 0)]) + b"".join(steps))
 
 
 def request_piece(count, client=0):
@@ -208,7 +208,13 @@ def raw(data, client=0):
     return step(SEND, client, bytes([len(data)]) + data)
 
 
+def ask(name, answer, ending, shaped=False):
+    """ending: 0 half-close, 1 stay open, 2 close; a shaped answer is "activated " + answer + "\\n"."""
+    write("rendezvous", name, bytes([ASK, 1 if shaped else 0, len(answer)]) + answer + bytes([ending]))
+
+
 serve("honest", [step(CONNECT), request_piece(18), step(SHUT), step(READ)])
+serve("honest_in_a_terminal", [step(CONNECT), request_piece(18), step(SHUT), step(READ)], terminal=True)
 serve("in_pieces", [step(CONNECT), request_piece(5), step(WAIT, 0, word(300)), request_piece(13), step(SHUT)])
 serve("too_slow", [step(CONNECT), request_piece(10), step(WAIT, 0, word(1500)), request_piece(8), step(SHUT),
                    step(READ)])
@@ -217,9 +223,15 @@ serve("garbage_then_close", [step(CONNECT), raw(b"\x00tollwick ACTIVATE\r\n"), s
 serve("closed_after_request", [step(CONNECT), request_piece(18), step(CLOSE)], stale=True)
 serve("crowd", [step(CONNECT)] * 12 + [request_piece(18, 11), step(SHUT, 11), request_piece(18, 3), step(SHUT, 3),
                                        step(READ, 3), step(READ, 11)])
-write("rendezvous", "ask_answered", bytes([ASK, len(ANSWER)]) + ANSWER + bytes([0]))
-write("rendezvous", "ask_left_open", bytes([ASK, len(ANSWER)]) + ANSWER + bytes([1]))
-write("rendezvous", "ask_wrong_answer", bytes([ASK, 9]) + b"activate\n" + bytes([0]))
-write("rendezvous", "ask_hung_up", bytes([ASK, 0, 2]))
+serve("crowd_all_honest", [step(CONNECT)] * 12 +
+      [piece for i in range(12) for piece in (request_piece(18, i), step(SHUT, i))] +
+      [step(READ, i) for i in range(12)], terminal=True)
+ask("ask_answered", ANSWER, 0)
+ask("ask_left_open", ANSWER, 1)
+ask("ask_wrong_answer", b"activate\n", 0)
+ask("ask_hung_up", b"", 2)
+ask("ask_answered_with_terminal", b"/dev/pts/3", 0, shaped=True)
+ask("ask_terminal_with_escape", b"/dev/\x1b[2J", 0, shaped=True)
+ask("ask_terminal_too_long", b"/" + b"t" * 100, 0, shaped=True)
 write("rendezvous", "ask_stale_socket", bytes([ASK_NO_COPY, 0]))
 write("rendezvous", "ask_file_in_the_way", bytes([ASK_NO_COPY, 1]))

@@ -3,12 +3,15 @@
 // "running copy" that answers anything. Time on the serving side is the fuzzer's own, so slow
 // peers cost nothing to wait for.
 //
-// Serving: a peer is answered, and the copy activated, only for the exact request sent whole; no
-// sequence leaves the listener unable to answer an honest peer afterwards; nothing stays open.
-// Asking: the activation counts as done only for the exact answer followed by the end of it.
+// Serving: a peer is answered, and the copy activated, only for the exact request sent whole, with
+// the exact answer (naming the copy's terminal, when it has one); every peer that sent the request
+// promptly is answered, however many came at once; no sequence leaves the listener unable to answer
+// an honest peer afterwards; nothing stays open.
+// Asking: the activation counts as done only for a well-formed answer followed by the end of it,
+// and the terminal it names is the one the answer carried.
 //
-// Input: a mode byte, then for serving a script of steps (an opcode byte and its operands), for
-// asking what the other copy answers and how it ends the connection.
+// Input: a mode byte, then for serving a byte of set-up and a script of steps (an opcode byte and
+// its operands), for asking what the other copy answers and how it ends the connection.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -16,6 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -41,17 +45,20 @@ constexpr std::size_t MAX_CLIENTS = Rendezvous::MAX_PEERS + 4;
 constexpr int MAX_STEPS = 200;
 constexpr std::size_t MAX_CHUNK = 48;
 
+constexpr std::string_view TERMINAL = "/dev/pts/9";
+
 struct Folders {
     std::string base;
     std::string runtime;
+    services::RuntimeDir opened;
 };
 
-const Folders& RuntimeFolders() {
-    static const Folders folders = [] {
+Folders& RuntimeFolders() {
+    static Folders folders = [] {
         std::string pattern = "/tmp/tollwick-fuzz-rendezvous-XXXXXX";
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-        Folders made{pattern, pattern + "/run"};
-        FUZZ_CHECK(services::PrepareRuntimeDir(made.runtime).empty());
+        Folders made{pattern, pattern + "/run", {}};
+        FUZZ_CHECK(made.opened.Open({made.runtime, "", false}).empty());
         return made;
     }();
     return folders;
@@ -125,17 +132,26 @@ struct Client {
     std::size_t requestSent = 0;  // how much of the real request the request steps have sent
     bool ended = false;           // shut down for writing, or closed
     std::string received;
+    bool waited = false;    // time passed before its request was whole: it may have been dropped
+    bool cutShort = false;  // hung up on while on its way to a whole request, in time
 };
 
 class ServingScript {
 public:
-    explicit ServingScript(FuzzInput& input) : input_(input), rendezvous_(RuntimeFolders().runtime) {
+    explicit ServingScript(FuzzInput& input) : input_(input), rendezvous_(RuntimeFolders().opened, claim_) {
         rendezvous_.onActivate = [this] { ++activations_; };
     }
 
+    // The set-up byte: bit 0, a stale socket from a copy that crashed (taken over); bit 1, the
+    // copy runs in a terminal.
     void Run() {
-        if (input_.Byte() % 2 == 1) {
-            BindOwnSocket(false);  // a stale socket from a copy that crashed: taken over
+        const std::uint8_t setUp = input_.Byte();
+        if ((setUp & 1) != 0) {
+            BindOwnSocket(false);
+        }
+        if ((setUp & 2) != 0) {
+            rendezvous_.SetTerminal(TERMINAL);
+            answer_ = services::ActivateAnswer(TERMINAL);
         }
         std::string error;
         FUZZ_CHECK(rendezvous_.Listen(CLASS, TITLE, &error));
@@ -143,10 +159,18 @@ public:
             Step();
             Serve();
         }
-        for (Client& client : clients_) {
-            if (client.fd >= 0) {
-                client.received += Drain(client.fd);
+        // The peers waiting in the backlog have their turn, once those served before them are
+        // answered, or dropped when their time is up.
+        for (std::size_t pass = 0; pass <= MAX_CLIENTS / Rendezvous::MAX_PEERS + 1; ++pass) {
+            if (pass > 0) {
+                Wait(Rendezvous::REQUEST_TIMEOUT_MS);
             }
+            for (std::size_t round = 0; round < 2 * MAX_CLIENTS; ++round) {
+                Serve();
+            }
+        }
+        for (Client& client : clients_) {
+            Receive(client);
         }
         CheckAnswers();
         CloseAllAndDrop();
@@ -168,7 +192,7 @@ private:
             case CONNECT:
                 if (clients_.size() < MAX_CLIENTS) {
                     if (const int fd = Connect(); fd >= 0) {
-                        clients_.push_back({fd, {}, 0, false, {}});
+                        clients_.push_back({fd, {}, 0, false, {}, false, false});
                     }
                 }
                 break;
@@ -194,10 +218,10 @@ private:
                     client->ended = true;
                 }
                 break;
-            case WAIT: now_ += input_.Word() % (2 * Rendezvous::REQUEST_TIMEOUT_MS); break;
+            case WAIT: Wait(input_.Word() % (2 * Rendezvous::REQUEST_TIMEOUT_MS)); break;
             case READ:
-                if (client != nullptr && client->fd >= 0) {
-                    client->received += Drain(client->fd);
+                if (client != nullptr) {
+                    Receive(*client);
                 }
                 break;
         }
@@ -210,6 +234,33 @@ private:
         const ssize_t sent = send(client->fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             client->sent.append(bytes, 0, static_cast<std::size_t>(sent));
+        } else if (sent < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+            NoteHangUp(*client);
+        }
+    }
+
+    // The listener closed its end: fine once the peer is answered, sent what is not the request,
+    // ended an unfinished one or took too long; never while it is still on its way.
+    void NoteHangUp(Client& client) {
+        const bool onItsWay = ACTIVATE_REQUEST.starts_with(client.sent) && !client.ended && !client.waited;
+        client.cutShort = client.cutShort || (onItsWay && client.received != answer_);
+    }
+
+    void Receive(Client& client) {
+        if (client.fd >= 0) {
+            bool ended = false;
+            client.received += Drain(client.fd, &ended);
+            if (ended) {
+                NoteHangUp(client);
+            }
+        }
+    }
+
+    // Time passes: a peer whose request is not whole by then may be dropped.
+    void Wait(std::int64_t ms) {
+        now_ += ms;
+        for (Client& client : clients_) {
+            client.waited = client.waited || !WellFormed(client);
         }
     }
 
@@ -224,15 +275,21 @@ private:
         rendezvous_.Serve(fds, now_);
     }
 
+    static bool WellFormed(const Client& client) { return client.sent == ACTIVATE_REQUEST && client.ended; }
+
     // Only a peer that sent the exact request and ended it is answered, with the exact answer,
-    // and each answer stands for one activation.
+    // and each answer stands for one activation. A peer still there that sent it with no time
+    // passing is answered, whatever the crowd, and a peer on its way to sending it is never hung
+    // up on before its time.
     void CheckAnswers() const {
         int answered = 0;
         int mayActivate = 0;
         for (const Client& client : clients_) {
-            const bool wellFormed = client.sent == ACTIVATE_REQUEST && client.ended;
+            const bool wellFormed = WellFormed(client);
             mayActivate += wellFormed ? 1 : 0;
-            FUZZ_CHECK(client.received.empty() || (client.received == ACTIVATE_ANSWER && wellFormed));
+            FUZZ_CHECK(client.received.empty() || (client.received == answer_ && wellFormed));
+            FUZZ_CHECK(!wellFormed || client.waited || client.fd < 0 || client.received == answer_);
+            FUZZ_CHECK(!client.cutShort);
             answered += client.received.empty() ? 0 : 1;
         }
         FUZZ_CHECK(answered <= activations_ && activations_ <= mayActivate);
@@ -265,7 +322,7 @@ private:
         Serve();  // accepted
         Serve();  // read and answered
         bool ended = false;
-        FUZZ_CHECK(Drain(fd, &ended) == ACTIVATE_ANSWER && ended);
+        FUZZ_CHECK(Drain(fd, &ended) == answer_ && ended);
         FUZZ_CHECK(activations_ == before + 1);
         close(fd);
         Serve();
@@ -273,21 +330,27 @@ private:
     }
 
     FuzzInput& input_;
+    services::InstanceClaim claim_;
     Rendezvous rendezvous_;
+    std::string answer_ = std::string(ACTIVATE_ANSWER);
     std::vector<Client> clients_;
     std::int64_t now_ = 1000000;
     int activations_ = 0;
 };
 
-// A second copy asks one that answers `answer` and then ends the connection one of three ways.
+// A second copy asks one that answers and then ends the connection one of three ways. The answer
+// is raw bytes, or shaped as an answer: "activated ", bytes, and the line's end.
 void AskAnsweringCopy(FuzzInput& input) {
     enum Ending { HALF_CLOSE, STAY_OPEN, CLOSE };
     const int listener = BindOwnSocket(true);
-    Rendezvous asking(RuntimeFolders().runtime);
+    services::InstanceClaim claim;
+    Rendezvous asking(RuntimeFolders().opened, claim);
     FUZZ_CHECK(asking.ReachPeer(CLASS, TITLE, 0));
     const int copy = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     FUZZ_CHECK(copy >= 0);
-    const std::string answer = input.Bytes(input.Byte() % MAX_CHUNK);
+    const bool shaped = input.Byte() % 2 == 1;
+    const std::string bytes = input.Bytes(input.Byte() % (shaped ? services::MAX_TERMINAL_NAME + 2 : MAX_CHUNK));
+    const std::string answer = shaped ? "activated " + bytes + "\n" : bytes;
     const auto ending = static_cast<Ending>(input.Byte() % 3);
     FUZZ_CHECK(send(copy, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size()));
     if (ending == HALF_CLOSE) {
@@ -301,11 +364,21 @@ void AskAnsweringCopy(FuzzInput& input) {
     sigemptyset(&alarm);
     sigaddset(&alarm, SIGALRM);
     sigprocmask(SIG_BLOCK, &alarm, nullptr);
-    const bool activated = asking.ActivatePeer(ending == STAY_OPEN ? 1 : 1000);
+    services::RunningCopy found;
+    const Rendezvous::Reply reply = asking.ActivatePeer(ending == STAY_OPEN ? 1 : 1000, &found);
     sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
-    const bool exact = answer == ACTIVATE_ANSWER;
-    FUZZ_CHECK(!activated || (exact && ending != STAY_OPEN));
-    FUZZ_CHECK(activated || !(exact && ending == HALF_CLOSE));
+    // A well-formed answer: the bare one, or a terminal's absolute path of printable bytes.
+    const bool printable = std::none_of(
+        bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F; });
+    const bool terminal =
+        shaped && !bytes.empty() && bytes[0] == '/' && bytes.size() <= services::MAX_TERMINAL_NAME && printable;
+    const bool wellFormed = answer == ACTIVATE_ANSWER || terminal;
+    const bool activated = reply == Rendezvous::Reply::Answered;
+    FUZZ_CHECK(!activated || (wellFormed && ending != STAY_OPEN));
+    FUZZ_CHECK(activated || !(wellFormed && ending == HALF_CLOSE));
+    FUZZ_CHECK(!activated || found.terminal == (terminal ? bytes : ""));
+    FUZZ_CHECK(found.pid == getpid());
+    FUZZ_CHECK(reply != Rendezvous::Reply::HungUp || (ending != STAY_OPEN && (answer.empty() || ending == CLOSE)));
     if (ending != CLOSE) {
         bool ended = false;
         FUZZ_CHECK(Drain(copy, &ended) == ACTIVATE_REQUEST && ended);
@@ -325,9 +398,10 @@ void AskWithNoCopy(bool staleSocket) {
         FUZZ_CHECK(fd >= 0);
         close(fd);
     }
-    Rendezvous asking(RuntimeFolders().runtime);
+    services::InstanceClaim claim;
+    Rendezvous asking(RuntimeFolders().opened, claim);
     FUZZ_CHECK(!asking.ReachPeer(CLASS, TITLE, 0));
-    FUZZ_CHECK(!asking.ActivatePeer(1000));
+    FUZZ_CHECK(asking.ActivatePeer(1000) != Rendezvous::Reply::Answered);
     FUZZ_CHECK(PathExists(SocketPath()));
     unlink(SocketPath().c_str());
 }

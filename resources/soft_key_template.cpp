@@ -43,3 +43,13 @@ int SoftKeyOfVirtualKey(std::uint32_t virtualKey) {
         default: return -1;
     }
 }
+
+std::uint32_t SoftKeyVirtualKeyOfFunctionKey(int number) {
+    switch (number) {
+        case 1:
+        case 5: return VK_F1;
+        case 2:
+        case 6: return VK_F2;
+        default: return 0;
+    }
+}

@@ -30,3 +30,8 @@ bool ParseSoftKeyTemplate(const void* data, std::size_t size, SoftKeyTemplate* r
 // F1 presses the left soft key and F2 the right one, as the smartphone's soft-key buttons do: the
 // key's index, or -1 for any other virtual key.
 int SoftKeyOfVirtualKey(std::uint32_t virtualKey);
+
+// The Linux programs' function keys: F1 and F5 are the left soft key, F2 and F6 the right one (F5
+// and F6 because many terminals and desktops keep F1 for their own help). The virtual key that
+// function key `number` stands for (VK_F1, VK_F2), or 0 when it presses no soft key.
+std::uint32_t SoftKeyVirtualKeyOfFunctionKey(int number);

@@ -34,10 +34,19 @@ need_foreign_architecture() {
 # shellcheck disable=SC2034  # read by the scripts that source this file
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, the tools that make, read and check the Debian package, and the source and shell
-# checkers.
+# program in, the tools that make, read and check the Debian package, Python to read the icons
+# back, and the source and shell checkers.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian clang-format shellcheck)
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian python3 clang-format
+    shellcheck)
+# What the window program (GTK 4) needs to build, and what its tests need to run it as a person
+# would: a virtual X display, a session bus and the accessibility bus, the accessibility tree read
+# from Python, typed keys on X11, a headless Wayland compositor, and the desktop's checkers of its
+# .desktop file and AppStream metainfo.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev)
+# shellcheck disable=SC2034  # read by the scripts that source this file
+WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool weston desktop-file-utils appstream)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as
 # "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.

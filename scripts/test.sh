@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The host suite builds and tests the window program (GTK 4) too, on X11 and on Wayland.
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}"
 
 # Every C++ source formatted as .clang-format says, and every shell script clean under shellcheck.
 scripts/check-format.sh

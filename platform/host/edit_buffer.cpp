@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/edit_messages.h"
 #include "platform/host/utf16.h"
 
 namespace host {
@@ -12,17 +13,6 @@ constexpr char16_t LINE_FEED = u'\n';
 constexpr char16_t CARRIAGE_RETURN = u'\r';
 constexpr char16_t SPACE = u' ';
 constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
-
-// The longest prefix of `text` of at most `count` units that does not end inside a pair.
-std::size_t WholeCharacters(std::u16string_view text, std::size_t count) {
-    if (count >= text.size()) {
-        return text.size();
-    }
-    if (count > 0 && IsHighSurrogate(text[count - 1]) && IsLowSurrogate(text[count])) {
-        return count - 1;
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -37,20 +27,14 @@ void EditBuffer::SetText(std::u16string_view text) {
     Rewrap(0);
 }
 
-void EditBuffer::SetLimit(std::size_t limit) { limit_ = (limit == 0 || limit > CAPACITY) ? CAPACITY : limit; }
+void EditBuffer::SetLimit(std::size_t limit) { limit_ = TextLimit(limit); }
 
-std::size_t EditBuffer::Room() const {
-    const std::size_t kept = length_ - (SelectionEnd() - SelectionStart());
-    return kept >= limit_ ? 0 : limit_ - kept;
-}
+std::size_t EditBuffer::Room() const { return RoomUnderLimit(length_, SelectionEnd() - SelectionStart(), limit_); }
 
 void EditBuffer::SetSelection(std::int32_t start, std::int32_t end) {
-    if (start == -1) {
-        anchor_ = caret_;
-        return;
-    }
-    anchor_ = std::min<std::size_t>(static_cast<std::uint32_t>(start), length_);
-    caret_ = std::min<std::size_t>(static_cast<std::uint32_t>(end), length_);
+    const Selection selection = ClampSelection(start, end, length_, caret_);
+    anchor_ = selection.anchor;
+    caret_ = selection.caret;
 }
 
 EditBuffer::ReplaceResult EditBuffer::ReplaceSelection(std::u16string_view text) {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/host/edit_buffer.h"
+#include "platform/host/edit_messages.h"
 #include "platform/host/host.h"
 #include "platform/host/window_system.h"
 
@@ -38,35 +39,16 @@ EditBuffer* BufferOf(OsWindow window) {
     return buffer;
 }
 
-// The length of a zero-terminated text, reading no more than `most` units of it: a caller's text
-// is only read as far as the control can use it.
-std::size_t BoundedLength(const char16_t* text, std::size_t most) {
-    std::size_t length = 0;
-    if (text != nullptr) {
-        while (length < most && text[length] != 0) {
-            ++length;
-        }
-    }
-    return length;
-}
-
 // After the text changed: follow the caret when the control scrolls automatically, then tell the
-// parent, inside this call, in the real control's order. The buffer is not touched once the
-// parent has been called, since the parent may destroy the control.
+// parent. The buffer is not touched once the parent has been called, since the parent may destroy
+// the control.
 void NotifyChange(OsWindow window, EditBuffer& buffer, int firstLineBefore, bool truncated) {
     if ((detail::StyleOf(window) & ES_AUTOVSCROLL) != 0) {
         buffer.KeepCaretInView();
     }
     const bool scrolled = buffer.FirstVisibleLine() != firstLineBefore;
     RequestRepaint();
-    if (truncated) {
-        detail::NotifyParent(window, EN_MAXTEXT);
-    }
-    detail::NotifyParent(window, EN_UPDATE);
-    if (scrolled) {
-        detail::NotifyParent(window, EN_VSCROLL);
-    }
-    detail::NotifyParent(window, EN_CHANGE);
+    NotifyTextChanged(window, truncated, scrolled);
 }
 
 void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view text) {
@@ -82,7 +64,7 @@ void ReplaceSelection(OsWindow window, EditBuffer& buffer, std::u16string_view t
 void Delete(OsWindow window, EditBuffer& buffer, bool backward) {
     buffer.SelectCharacter(backward);
     if (buffer.KeepCaretInView()) {
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
         if (BufferOf(window) != &buffer) {
             return;  // the parent destroyed the control
         }
@@ -108,7 +90,7 @@ void TypeCharacter(OsWindow window, EditBuffer& buffer, char16_t character) {
 void ViewMoved(OsWindow window, bool moved) {
     if (moved) {
         RequestRepaint();
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
     }
 }
 
@@ -189,7 +171,7 @@ void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     }
     RequestRepaint();
     if (buffer.KeepCaretInView()) {
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
     }
 }
 
@@ -203,30 +185,8 @@ void SetWholeText(OsWindow window, EditBuffer& buffer, std::u16string_view text)
     const int firstAtEnd = buffer.FirstLineShowing(buffer.LineOf(buffer.Length()), firstBefore);
     const int moves = (firstAtEnd != firstBefore ? 1 : 0) + (firstAtEnd != 0 ? 1 : 0);
     for (int move = 0; move < moves && BufferOf(window) == &buffer; ++move) {
-        detail::NotifyParent(window, EN_VSCROLL);
+        NotifyParent(window, EN_VSCROLL);
     }
-}
-
-OsResult GetText(const EditBuffer& buffer, std::size_t size, char16_t* destination) {
-    if (destination == nullptr || size == 0) {
-        return 0;
-    }
-    const std::u16string_view text = buffer.Text().substr(0, size - 1);
-    text.copy(destination, text.size());
-    destination[text.size()] = 0;
-    return static_cast<OsResult>(text.size());
-}
-
-OsResult GetSelection(const EditBuffer& buffer, OsWParam startOut, OsLParam endOut) {
-    const auto start = static_cast<std::uint32_t>(buffer.SelectionStart());
-    const auto end = static_cast<std::uint32_t>(buffer.SelectionEnd());
-    if (auto* out = reinterpret_cast<std::uint32_t*>(startOut)) {
-        *out = start;
-    }
-    if (auto* out = reinterpret_cast<std::uint32_t*>(endOut)) {
-        *out = end;
-    }
-    return static_cast<OsResult>(start | (end << 16));
 }
 
 OsResult Create(OsWindow window) {
@@ -237,10 +197,6 @@ OsResult Create(OsWindow window) {
     detail::SetWindowData(window, detail::Own(buffer));
     return 0;
 }
-
-// The positions as the message carries them: 32-bit signed, so -1 reads as -1 however it was
-// widened into the parameter.
-std::int32_t PositionParameter(std::uintptr_t value) { return static_cast<std::int32_t>(value & 0xFFFFFFFFu); }
 
 }  // namespace
 
@@ -258,22 +214,20 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
     const auto* text = reinterpret_cast<const char16_t*>(lParam);
     switch (message) {
         case WM_SETTEXT: SetWholeText(window, *buffer, {text, BoundedLength(text, EditBuffer::CAPACITY + 1)}); return 1;
-        case WM_GETTEXT: return GetText(*buffer, wParam, reinterpret_cast<char16_t*>(lParam));
+        case WM_GETTEXT: return CopyText(buffer->Text(), wParam, reinterpret_cast<char16_t*>(lParam));
         case WM_GETTEXTLENGTH: return static_cast<OsResult>(buffer->Length());
-        case EM_GETSEL: return GetSelection(*buffer, wParam, lParam);
+        case EM_GETSEL: return SelectionAnswer(buffer->SelectionStart(), buffer->SelectionEnd(), wParam, lParam);
         case EM_SETSEL:  // the view follows the caret, as it does after the caret keys
-            buffer->SetSelection(PositionParameter(wParam), PositionParameter(static_cast<std::uintptr_t>(lParam)));
+            buffer->SetSelection(SelectionPosition(wParam), SelectionPosition(static_cast<std::uintptr_t>(lParam)));
             RequestRepaint();
             if (buffer->KeepCaretInView()) {
-                detail::NotifyParent(window, EN_VSCROLL);
+                NotifyParent(window, EN_VSCROLL);
             }
             return 1;
         case EM_REPLACESEL:
             ReplaceSelection(window, *buffer, {text, BoundedLength(text, buffer->Room() + 1)});
             return 1;
-        case EM_LIMITTEXT:
-            buffer->SetLimit(wParam & 0xFFFFFFFFu);  // a 32-bit count, as the platform reads it
-            return 0;
+        case EM_LIMITTEXT: buffer->SetLimit(wParam); return 0;
         case WM_CHAR: TypeCharacter(window, *buffer, static_cast<char16_t>(wParam)); return 1;
         case WM_KEYDOWN: PressKey(window, *buffer, static_cast<std::uint32_t>(wParam)); return 1;
         case EM_SCROLL: return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
@@ -287,7 +241,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             RequestRepaint();
-            detail::NotifyParent(window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+            NotifyParent(window, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
             return 0;
         case WM_SIZE:  // BufferOf has re-wrapped the text at the new size
             buffer->KeepCaretInView();

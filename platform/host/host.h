@@ -45,6 +45,17 @@ void SetIdleWait(IdleWait wait);
 char16_t FoldCase(char16_t unit);
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
+// ---- System classes (window_class.cpp, window_properties.cpp) ----
+// A front end that shows a system class ("edit") with a widget of its own gives the class's
+// procedure here; windows of the class made afterwards use it. nullptr brings back the host's own
+// procedure. False for a name that is no system class.
+bool RealiseSystemClass(std::u16string_view name, OsWndProc procedure);
+// The one object of per-window data such a procedure keeps: the window owns it, and `free` frees
+// it when the window goes (or at Reset), without the procedure being asked. For a handle that
+// names no window the object is freed at once.
+void SetWindowData(OsWindow window, void* data, void (*free)(void* data));
+void* WindowData(OsWindow window);
+
 // ---- Screen and windows (windows.cpp, window_properties.cpp, focus.cpp) ----
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
 // its last row the soft-key bar, so the main window's client area is columns x (rows - 2).
@@ -70,6 +81,10 @@ void GetWindowText(OsWindow window, std::u16string* text);
 OsWindow NextWindow(OsWindow window);
 OsWindow FocusWindow();
 OsWindow ActiveWindow();
+
+// WM_COMMAND with MAKEWPARAM(control id, code) and the control's handle, sent to its parent
+// inside the call, as a control notifies its parent; nothing for a window that is no child.
+void NotifyParent(OsWindow control, std::uint16_t code);
 
 // Activation as the user or another copy of the program asks for it: the window's top-level window
 // becomes active, gets WM_ACTIVATE (WA_ACTIVE) and a repaint.
@@ -114,6 +129,12 @@ struct MessageBoxRecord {
 };
 using MessageBoxPresenter = std::function<int(const MessageBoxRecord& box)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
+// A presenter's nested message loop while its box is up: delivers posted messages and timer ticks,
+// as the platform's box does, until `answered()` holds. Whatever answers the box (a key, a button,
+// a signal) calls WakeModalLoop afterwards, so that the loop's wait ends and it looks again. A quit
+// message ends the loop early and stays posted for the outer loop.
+void RunModalLoop(const std::function<bool()>& answered);
+void WakeModalLoop();
 
 // ---- Resources (resources.cpp) ----
 // The instance handle of this program: its string table and raw data are Tollwick's resources.
@@ -144,5 +165,12 @@ void SetPowerSupplyDir(std::string dir);
 std::string PowerSupplyDir();
 // The status that the last OsGetSystemPowerStatusEx gave, without reading again; false before any.
 bool LastPowerStatus(OsPowerStatus* status);
+// The note the front ends show by the title on the last power reading (of the last report
+// attempt), when it told no charge (255): NO_BATTERY_NOTE when it found no system battery (its
+// flag 128), else CHARGE_UNKNOWN_NOTE, for a battery whose charge cannot be read or a reading that
+// failed. Empty when it told a charge, or before any reading; reads nothing itself.
+inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
+inline constexpr char16_t CHARGE_UNKNOWN_NOTE[] = u"battery charge unknown";
+std::u16string_view LastPowerNote();
 
 }  // namespace host

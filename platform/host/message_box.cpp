@@ -1,10 +1,35 @@
-// The message box: modal, shown through the presenter (the terminal's, or for tests one that
-// answers at once). The owner's top-level window takes no input while the box is up.
+// The message box: modal, shown through the presenter (a front end's, or for tests one that
+// answers at once). The owner's top-level window takes no input while the box is up; the
+// presenter's modal loop keeps delivering posted messages and timer ticks meanwhile.
 #include "platform/host/window_system.h"
 
 namespace host {
+namespace {
+
+// Posted to the thread to end the modal loop's wait once the box is answered; dispatched, it goes
+// nowhere.
+constexpr std::uint32_t WM_NULL = 0x0000;
+
+}  // namespace
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { detail::State().presenter = std::move(presenter); }
+
+void RunModalLoop(const std::function<bool()>& answered) {
+    OsMsg msg{};
+    while (!answered()) {
+        const int got = OsGetMessage(&msg);
+        if (got <= 0) {
+            if (got == 0) {
+                OsPostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends on it
+            }
+            return;
+        }
+        OsTranslateMessage(&msg);
+        OsDispatchMessage(&msg);
+    }
+}
+
+void WakeModalLoop() { OsPostMessage(nullptr, WM_NULL, 0, 0); }
 
 }  // namespace host
 

@@ -31,6 +31,14 @@ bool LastPowerStatus(OsPowerStatus* status) {
     return state.hasLastPower;
 }
 
+std::u16string_view LastPowerNote() {
+    OsPowerStatus status{};
+    if (!LastPowerStatus(&status) || status.BatteryLifePercent != detail::BATTERY_UNKNOWN) {
+        return {};
+    }
+    return status.BatteryFlag == detail::BATTERY_FLAG_NO_BATTERY ? NO_BATTERY_NOTE : CHARGE_UNKNOWN_NOTE;
+}
+
 }  // namespace host
 
 int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request reads afresh*/) {

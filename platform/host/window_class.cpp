@@ -1,5 +1,6 @@
 // Window classes: the program's, registered with OsRegisterClass and gone at Reset, and the
-// system's ("edit"), there from the start. Also the stock objects.
+// system's ("edit"), there from the start, each with the host's own procedure unless a front end
+// realises the class with one of its own. Also the stock objects.
 #include "platform/host/edit_control.h"
 #include "platform/host/window_system.h"
 
@@ -41,6 +42,20 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+bool RealiseSystemClass(std::u16string_view name, OsWndProc procedure) {
+    for (const SystemClass& windowClass : SYSTEM_CLASSES) {
+        if (EqualIgnoringCase(windowClass.name, name)) {
+            std::vector<WindowClass>& realised = detail::State().realisedClasses;
+            std::erase_if(realised, [&](const WindowClass& known) { return known.name == windowClass.name; });
+            if (procedure != nullptr) {
+                realised.push_back({std::u16string(windowClass.name), procedure});
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace detail {
 
 ClassLookup FindClass(std::u16string_view name) {
@@ -51,6 +66,11 @@ ClassLookup FindClass(std::u16string_view name) {
     }
     for (const SystemClass& windowClass : SYSTEM_CLASSES) {
         if (EqualIgnoringCase(windowClass.name, name)) {
+            for (const WindowClass& realised : State().realisedClasses) {
+                if (realised.name == windowClass.name) {
+                    return {realised.procedure, realised.name};
+                }
+            }
             return {windowClass.procedure, std::u16string(windowClass.name)};
         }
     }

@@ -115,12 +115,20 @@ void SetWindowData(OsWindow window, OwnedData data) {
     }
 }
 
+}  // namespace detail
+
+void SetWindowData(OsWindow window, void* data, void (*free)(void* data)) {
+    detail::SetWindowData(window, detail::OwnedData(data, detail::DataDeleter{free}));
+}
+
+void* WindowData(OsWindow window) { return detail::WindowData(window); }
+
 void NotifyParent(OsWindow control, std::uint16_t code) {
-    const WindowRecord* found = Record(control);
+    const detail::WindowRecord* found = detail::Record(control);
     if (found != nullptr && found->parent != nullptr) {
-        Deliver(found->parent, WM_COMMAND, MakeWParam(LowWord(found->id), code), reinterpret_cast<OsLParam>(control));
+        detail::Deliver(found->parent, WM_COMMAND, MakeWParam(LowWord(found->id), code),
+                        reinterpret_cast<OsLParam>(control));
     }
 }
 
-}  // namespace detail
 }  // namespace host

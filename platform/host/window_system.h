@@ -24,7 +24,11 @@ namespace host::detail {
 // with the window, or with the whole state at Reset, without the procedure being asked.
 struct DataDeleter {
     void (*free)(void* data) = nullptr;
-    void operator()(void* data) const { free(data); }
+    void operator()(void* data) const {
+        if (free != nullptr) {
+            free(data);
+        }
+    }
 };
 using OwnedData = std::unique_ptr<void, DataDeleter>;
 template <typename T>
@@ -76,8 +80,9 @@ struct Process {
     int rows = PROCESS_SCREEN_ROWS;
     bool repaint = false;
     TopLevelObserver observer;
-    // window_class.cpp
+    // window_class.cpp: the program's classes, and the system classes a front end realises
     std::vector<WindowClass> programClasses;
+    std::vector<WindowClass> realisedClasses;
     // focus.cpp
     OsWindow focus = nullptr;
     OsWindow active = nullptr;
@@ -163,9 +168,6 @@ void SetEnabled(OsWindow window, bool enabled);
 void* WindowData(OsWindow window);
 // Replaces (and frees) what the window held; for a handle that names no window the data is freed.
 void SetWindowData(OsWindow window, OwnedData data);
-// WM_COMMAND with MAKEWPARAM(control id, code) and the control's handle, sent to its parent
-// inside the call, as a control notifies its parent.
-void NotifyParent(OsWindow control, std::uint16_t code);
 
 // ---- Focus and activation (focus.cpp) ----
 // Makes `window` (or nothing) the focus: WM_KILLFOCUS to the old focus, WM_SETFOCUS to the new.

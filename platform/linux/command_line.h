@@ -1,8 +1,9 @@
 // The Linux command's conventions, kept apart from the application, which ignores its command line:
 // --help and --version answer on standard output, anything else is refused before the screen is
-// taken over.
+// taken over. Every argument is checked: one that is refused is refused wherever it stands.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace services {
@@ -17,8 +18,19 @@ struct CommandLine {
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The program's name and the version the build gives it (TOLLWICK_VERSION), as --version prints it.
-std::string_view VersionText();
-std::string_view HelpText();
+std::string VersionText(std::string_view program);
+// The terminal program's usage, keys and settings.
+std::string HelpText();
+// The settings both programs take, under their heading, for each program's help.
+std::string_view SettingsHelp();
+
+// What the command line asks of the program called `program`: true when it is to run. Otherwise it
+// has been answered here, and *exitCode is the program's exit code: --help prints `help` and
+// --version the version line on standard output (0, or 1 with one line on standard error when the
+// answer cannot be written); anything else is refused in one line on standard error that names
+// the argument (EXIT_USAGE).
+bool AnswerCommandLine(int argc, const char* const* argv, std::string_view program, std::string_view help,
+                       int* exitCode);
 
 // Exit code of a refused command line, as for any command used wrongly.
 inline constexpr int EXIT_USAGE = 2;

@@ -7,39 +7,34 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host/host.h"
+#include "platform/linux/printable.h"
 
 namespace services {
 namespace {
 
-bool MakeAddress(const std::string& path, sockaddr_un* address) {
-    std::memset(address, 0, sizeof *address);
-    address->sun_family = AF_UNIX;
-    if (path.size() >= sizeof address->sun_path) {
-        return false;
-    }
-    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 int NewSocket() { return socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());  // always short: see Through
+    return address;
+}
 
 // Connects without waiting; the fd on success, else -1 with errno set.
 int ConnectTo(const std::string& path) {
-    sockaddr_un address;
-    if (!MakeAddress(path, &address)) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
     const int fd = NewSocket();
     if (fd < 0) {
         return -1;
     }
+    const sockaddr_un address = AddressOf(path);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;
         close(fd);
@@ -49,11 +44,12 @@ int ConnectTo(const std::string& path) {
     return fd;
 }
 
-// Removes a socket that nobody listens on any more; anything else at the path stays.
-void RemoveStaleSocket(const std::string& path) {
+// Removes a socket that nobody listens on any more; anything else at the name stays.
+void RemoveStaleSocket(const RuntimeDir& dir, const std::string& name) {
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == geteuid()) {
-        unlink(path.c_str());
+    if (fstatat(dir.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(info.st_mode) &&
+        info.st_uid == geteuid()) {
+        unlinkat(dir.Fd(), name.c_str(), 0);
     }
 }
 
@@ -62,40 +58,123 @@ bool SendAll(int fd, std::string_view bytes) {
     return sent == static_cast<ssize_t>(bytes.size());
 }
 
+bool PeerCredentials(int fd, ucred* credentials) {
+    socklen_t length = sizeof *credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, credentials, &length) == 0 && length == sizeof *credentials;
+}
+
 bool PeerIsThisUser(int fd) {
     ucred credentials{};
-    socklen_t length = sizeof credentials;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && length == sizeof credentials &&
-           credentials.uid == geteuid();
+    return PeerCredentials(fd, &credentials) && credentials.uid == geteuid();
 }
+
+bool IsTerminalName(std::string_view name) {
+    return !name.empty() && name.size() <= MAX_TERMINAL_NAME && name[0] == '/' &&
+           std::none_of(name.begin(), name.end(),
+                        [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F; });
+}
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
+// A poll of no descriptors: a pause that a signal may cut short.
+void Pause(int ms) { poll(nullptr, 0, ms); }
 
 }  // namespace
 
-Rendezvous::Rendezvous(std::string dir) : dir_(std::move(dir)) {}
+std::string ActivateAnswer(std::string_view terminal) {
+    if (!IsTerminalName(terminal)) {
+        return std::string(ACTIVATE_ANSWER);
+    }
+    std::string answer(ACTIVATE_ANSWER.substr(0, ACTIVATE_ANSWER.size() - 1));
+    return answer.append(" ").append(terminal).append("\n");
+}
+
+bool ReadActivateAnswer(std::string_view answer, std::string* terminal) {
+    terminal->clear();
+    if (answer == ACTIVATE_ANSWER) {
+        return true;
+    }
+    const std::string_view head = ACTIVATE_ANSWER.substr(0, ACTIVATE_ANSWER.size() - 1);
+    if (answer.size() < head.size() + 2 || !answer.starts_with(head) || answer[head.size()] != ' ' ||
+        !answer.ends_with('\n')) {
+        return false;
+    }
+    const std::string_view name = answer.substr(head.size() + 1, answer.size() - head.size() - 2);
+    if (!IsTerminalName(name)) {
+        return false;
+    }
+    terminal->assign(name);
+    return true;
+}
+
+std::string SecondStartNote(const RunningCopy& copy) {
+    const std::string where = (copy.terminal.empty() ? "" : " in terminal " + Printable(copy.terminal)) +
+                              (copy.pid > 0 ? " (process " + std::to_string(copy.pid) + ")" : "");
+    switch (copy.state) {
+        case RunningCopy::State::Answered:
+            return "Tollwick is already running" + where + "; it has been brought forward";
+        case RunningCopy::State::Silent:
+            return "Tollwick is already running" + where + " but did not answer; if it is stopped, " +
+                   (copy.terminal.empty() ? "continue it (kill -CONT)" : "bring it back with fg in its terminal") +
+                   ", or end it";
+        case RunningCopy::State::None: break;
+    }
+    return "";
+}
+
+std::string StoodDownNote(const RuntimeDir& dir) {
+    return "this copy has ended: another copy started after its lock in " + dir.Shown() + " was removed or replaced";
+}
+
+Rendezvous::Rendezvous(RuntimeDir& dir, InstanceClaim& claim) : dir_(dir), claim_(claim) {}
 
 Rendezvous::~Rendezvous() {
     StopListening();
-    if (peerFd_ >= 0) {
-        close(peerFd_);
-    }
+    DropPeerConnection();
 }
 
-std::string Rendezvous::PathFor(std::u16string_view className, std::u16string_view title) const {
-    return dir_ + "/" + SocketName(className, title);
-}
-
-bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs) {
+void Rendezvous::DropPeerConnection() {
     if (peerFd_ >= 0) {
         close(peerFd_);
         peerFd_ = -1;
     }
+}
+
+RunningCopy Rendezvous::AskRunningCopy(std::u16string_view className, std::u16string_view title, int timeoutMs) {
     constexpr int RETRY_MS = 5;
-    const std::string path = PathFor(className, title);
+    const host::Millis end = host::MonotonicMillis() + timeoutMs;
+    RunningCopy copy;
+    for (;;) {
+        std::string ignored;  // a claim that cannot be taken is as good as held
+        if (claim_.Take(dir_, &ignored) == InstanceClaim::Result::Held) {
+            copy.state = RunningCopy::State::None;
+            return copy;
+        }
+        if (ReachPeer(className, title, 0)) {
+            const auto left = static_cast<int>(std::max<host::Millis>(0, end - host::MonotonicMillis()));
+            switch (ActivatePeer(left, &copy)) {
+                case Reply::Answered: copy.state = RunningCopy::State::Answered; return copy;
+                case Reply::Silent: copy.state = RunningCopy::State::Silent; return copy;
+                case Reply::HungUp: break;  // a copy that is closing: it lets go of the claim within moments
+            }
+        }
+        // Or no socket yet: its holder is between its claim and its listen, or making it again.
+        if (host::MonotonicMillis() >= end) {
+            copy.state = RunningCopy::State::Silent;
+            return copy;
+        }
+        Pause(RETRY_MS);
+    }
+}
+
+bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view title, int timeoutMs) {
+    constexpr int RETRY_MS = 5;
+    DropPeerConnection();
+    const std::string path = dir_.Through(SocketName(className, title));
     const host::Millis end = host::MonotonicMillis() + timeoutMs;
     for (;;) {
-        const int fd = ConnectTo(path);
-        if (fd >= 0) {
-            peerFd_ = fd;
+        peerFd_ = ConnectTo(path);
+        if (peerFd_ >= 0) {
             return true;
         }
         // No socket, or one not listening yet: the holder is between its claim and its listen.
@@ -103,19 +182,23 @@ bool Rendezvous::ReachPeer(std::u16string_view className, std::u16string_view ti
         if (!notYet || host::MonotonicMillis() >= end) {
             return false;
         }
-        pollfd none{-1, 0, 0};
-        poll(&none, 0, RETRY_MS);
+        Pause(RETRY_MS);
     }
 }
 
-bool Rendezvous::ActivatePeer(int timeoutMs) {
+Rendezvous::Reply Rendezvous::ActivatePeer(int timeoutMs, RunningCopy* copy) {
     if (peerFd_ < 0) {
-        return false;
+        return Reply::HungUp;
     }
     const int fd = peerFd_;
     peerFd_ = -1;
-    bool answered = false;
+    ucred credentials{};
+    if (copy != nullptr && PeerCredentials(fd, &credentials)) {
+        copy->pid = credentials.pid;  // the listener's, as it was when it listened
+    }
+    Reply reply = Reply::HungUp;
     if (SendAll(fd, ACTIVATE_REQUEST) && shutdown(fd, SHUT_WR) == 0) {
+        reply = Reply::Silent;
         std::string answer;
         const std::int64_t deadline = host::MonotonicMillis() + timeoutMs;
         for (;;) {
@@ -130,52 +213,55 @@ bool Rendezvous::ActivatePeer(int timeoutMs) {
                 }
                 break;
             }
-            char buffer[32];
+            char buffer[64];
             const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
             if (got > 0) {
                 answer.append(buffer, static_cast<std::size_t>(got));
-                if (answer.size() > ACTIVATE_ANSWER.size()) {
+                if (answer.size() > MAX_ANSWER) {
                     break;
                 }
-            } else if (got == 0) {
-                answered = answer == ACTIVATE_ANSWER;
-                break;
-            } else if (errno != EAGAIN && errno != EINTR) {
+            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                std::string terminal;
+                if (answer.empty()) {
+                    reply = Reply::HungUp;
+                } else if (got == 0 && ReadActivateAnswer(answer, &terminal)) {
+                    reply = Reply::Answered;
+                    if (copy != nullptr) {
+                        copy->terminal = terminal;
+                    }
+                }
                 break;
             }
         }
     }
     close(fd);
-    return answered;
+    return reply;
 }
 
 bool Rendezvous::Listen(std::u16string_view className, std::u16string_view title, std::string* error) {
     StopListening();
-    if (!ListenAt(PathFor(className, title), error)) {
-        return false;
-    }
-    WatchFolder();
-    return true;
+    socketName_ = SocketName(className, title);
+    const bool listening = ListenAt(error);
+    Watch();
+    return listening;
 }
 
-bool Rendezvous::ListenAt(const std::string& path, std::string* error) {
-    auto fail = [&](int fd, const std::string& why) {
+bool Rendezvous::ListenAt(std::string* error) {
+    const std::string path = dir_.Through(socketName_);
+    auto fail = [&](int fd, int why) {
         if (fd >= 0) {
             close(fd);
         }
         if (error != nullptr) {
-            *error = path + ": " + why;
+            *error = dir_.Shown() + "/" + socketName_ + ": " + std::strerror(why);
         }
         return false;
     };
-    sockaddr_un address;
-    if (!MakeAddress(path, &address)) {
-        return fail(-1, "the path is too long for a socket");
-    }
     const int fd = NewSocket();
     if (fd < 0) {
-        return fail(-1, std::strerror(errno));
+        return fail(-1, errno);
     }
+    const sockaddr_un address = AddressOf(path);
     auto bindSocket = [&] { return bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
     bool bound = bindSocket();
     if (!bound && errno == EADDRINUSE) {
@@ -184,43 +270,91 @@ bool Rendezvous::ListenAt(const std::string& path, std::string* error) {
             close(probe);
             errno = EADDRINUSE;  // another copy listens there
         } else if (errno == ECONNREFUSED) {
-            RemoveStaleSocket(path);
+            RemoveStaleSocket(dir_, socketName_);
             bound = bindSocket();
         }
     }
-    if (!bound || listen(fd, static_cast<int>(MAX_PEERS)) != 0) {
-        return fail(fd, std::strerror(errno));
+    // The backlog holds the peers beyond those served at once.
+    if (!bound || listen(fd, SOMAXCONN) != 0) {
+        return fail(fd, errno);
     }
-    chmod(path.c_str(), 0600);
+    fchmodat(dir_.Fd(), socketName_.c_str(), 0600, 0);
     struct stat info;
-    listenInode_ = stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    if (fstatat(dir_.Fd(), socketName_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        listenDevice_ = info.st_dev;
+        listenInode_ = info.st_ino;
+    }
     listenFd_ = fd;
-    listenPath_ = path;
     return true;
 }
 
-// Without the watch a deleted socket stays deleted: the copy still runs, unreachable.
-void Rendezvous::WatchFolder() {
+bool Rendezvous::SocketInPlace() const {
+    struct stat info;
+    return listenFd_ >= 0 && fstatat(dir_.Fd(), socketName_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           info.st_dev == listenDevice_ && info.st_ino == listenInode_;
+}
+
+void Rendezvous::CloseListener() {
+    if (listenFd_ < 0) {
+        return;
+    }
+    // Only our own socket goes: a newer copy may have taken the name since.
+    if (SocketInPlace()) {
+        unlinkat(dir_.Fd(), socketName_.c_str(), 0);
+    }
+    close(listenFd_);
+    listenFd_ = -1;
+}
+
+// Without the watch a deleted socket or lock stays lost until the next check.
+void Rendezvous::Watch() {
+    if (watchFd_ >= 0) {
+        close(watchFd_);
+    }
     watchFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watchFd_ >= 0 && inotify_add_watch(watchFd_, dir_.c_str(), IN_DELETE | IN_MOVED_FROM) < 0) {
+    constexpr std::uint32_t CHANGES = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (watchFd_ >= 0 && inotify_add_watch(watchFd_, dir_.Through("").c_str(), CHANGES | IN_ONLYDIR) < 0) {
         close(watchFd_);
         watchFd_ = -1;
     }
 }
 
-void Rendezvous::CheckSocket() {
-    alignas(inotify_event) char events[4096];
-    while (read(watchFd_, events, sizeof events) > 0) {
-        // the names do not matter: whatever left the folder, ours is checked below
+bool Rendezvous::KeepPlace() {
+    if (socketName_.empty() || (closing && closing())) {
+        return true;
     }
-    struct stat info;
-    if (listenFd_ < 0 || (lstat(listenPath_.c_str(), &info) == 0 && info.st_ino == listenInode_)) {
-        return;
+    if (!dir_.StillAtItsPath()) {
+        RuntimeDir fresh;
+        if (!fresh.Open(dir_.Choice()).empty()) {
+            return false;  // nothing usable at the path: a new start is refused there too; tried again later
+        }
+        if (!fresh.SameFolderAs(dir_)) {
+            CloseListener();
+            dir_ = std::move(fresh);
+            Watch();
+        }
     }
-    const std::string path = listenPath_;
-    close(listenFd_);
-    listenFd_ = -1;
-    ListenAt(path, nullptr);  // a new socket under the same name; peers already connected stay
+    if (claim_.Held() && !claim_.StillAtItsName(dir_)) {
+        std::string ignored;
+        switch (claim_.Take(dir_, &ignored)) {
+            case InstanceClaim::Result::Held: break;
+            case InstanceClaim::Result::HeldByAnother: StandDown(); return true;
+            case InstanceClaim::Result::Failed: return false;  // tried again later
+        }
+    }
+    if (!SocketInPlace()) {
+        CloseListener();
+        ListenAt(nullptr);  // a new socket under the same name; peers already connected stay
+    }
+    return listenFd_ >= 0;
+}
+
+void Rendezvous::StandDown() {
+    StopListening();
+    claim_.Release();
+    if (onClaimLost) {
+        onClaimLost();
+    }
 }
 
 void Rendezvous::StopListening() {
@@ -231,21 +365,13 @@ void Rendezvous::StopListening() {
         close(watchFd_);
         watchFd_ = -1;
     }
-    if (listenFd_ < 0) {
-        return;
-    }
-    close(listenFd_);
-    listenFd_ = -1;
-    // Only our own socket goes: a newer copy may have taken the name since.
-    struct stat info;
-    if (stat(listenPath_.c_str(), &info) == 0 && info.st_ino == listenInode_) {
-        unlink(listenPath_.c_str());
-    }
-    listenPath_.clear();
+    CloseListener();
+    socketName_.clear();
+    acceptAgainMs_ = -1;
 }
 
 void Rendezvous::AddPollFds(std::vector<pollfd>* fds) const {
-    if (listenFd_ >= 0) {
+    if (listenFd_ >= 0 && peers_.size() < MAX_PEERS && acceptAgainMs_ < 0) {
         fds->push_back({listenFd_, POLLIN, 0});
     }
     if (watchFd_ >= 0) {
@@ -257,7 +383,7 @@ void Rendezvous::AddPollFds(std::vector<pollfd>* fds) const {
 }
 
 std::int64_t Rendezvous::NextDeadline() const {
-    std::int64_t next = -1;
+    std::int64_t next = acceptAgainMs_;
     for (const Peer& peer : peers_) {
         if (next < 0 || peer.deadline < next) {
             next = peer.deadline;
@@ -267,12 +393,17 @@ std::int64_t Rendezvous::NextDeadline() const {
 }
 
 void Rendezvous::Serve(std::span<const pollfd> fds, std::int64_t nowMs) {
+    bool changed = false;
     for (const pollfd& ready : fds) {
         if (ready.revents == 0) {
             continue;
         }
         if (ready.fd == watchFd_ && watchFd_ >= 0) {
-            CheckSocket();
+            alignas(inotify_event) char events[4096];
+            while (read(watchFd_, events, sizeof events) > 0) {
+                // the names do not matter: whatever changed, everything is checked below
+            }
+            changed = true;
             continue;
         }
         if (ready.fd == listenFd_ && listenFd_ >= 0) {
@@ -293,15 +424,29 @@ void Rendezvous::Serve(std::span<const pollfd> fds, std::int64_t nowMs) {
             ClosePeer(index);  // too slow: dropped unanswered
         }
     }
+    if (acceptAgainMs_ >= 0 && nowMs >= acceptAgainMs_) {
+        acceptAgainMs_ = -1;
+        AcceptPeers(nowMs);
+    }
+    // The folder's watch tells of every change to what the copy holds there; without a watch, or
+    // while something could not be put back, a wake-up looks again, at most once an interval.
+    const bool lookAgain = (unsettled_ || watchFd_ < 0) && nowMs >= nextCheckMs_;
+    if (changed || lookAgain) {
+        nextCheckMs_ = nowMs + CHECK_INTERVAL_MS;
+        unsettled_ = !KeepPlace();
+    }
 }
 
 void Rendezvous::AcceptPeers(std::int64_t nowMs) {
-    for (;;) {
+    while (listenFd_ >= 0 && peers_.size() < MAX_PEERS) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
+            if (OutOfDescriptors(errno)) {
+                acceptAgainMs_ = nowMs + ACCEPT_RETRY_MS;  // the peer waits in the backlog meanwhile
+            }
             return;
         }
-        if (!PeerIsThisUser(fd) || peers_.size() >= MAX_PEERS) {
+        if (!PeerIsThisUser(fd)) {
             close(fd);  // another user's peer is never answered
             continue;
         }
@@ -323,11 +468,11 @@ bool Rendezvous::ReadPeer(Peer& peer) {
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
             return true;  // the rest may still come
         }
-        if (got == 0 && peer.received == ACTIVATE_REQUEST) {
+        if (got == 0 && peer.received == ACTIVATE_REQUEST && !(closing && closing())) {
             if (onActivate) {
                 onActivate();
             }
-            SendAll(peer.fd, ACTIVATE_ANSWER);
+            SendAll(peer.fd, answer_);
         }
         return false;
     }

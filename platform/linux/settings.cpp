@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/linux/minute_clock.h"
+#include "platform/linux/printable.h"
 
 namespace services {
 namespace {
@@ -38,7 +39,7 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
     host::Millis value = 0;
     const auto [stop, problem] = std::from_chars(text, end, value);
     if (problem != std::errc() || stop != end || value < 1 || value > LONGEST_MINUTE_MS) {
-        *error = std::string("TOLLWICK_MINUTE_MS is \"") + text +
+        *error = "TOLLWICK_MINUTE_MS is \"" + Printable(text) +
                  "\"; it must be a whole number of milliseconds from 1 to " + std::to_string(LONGEST_MINUTE_MS);
         return false;
     }
@@ -49,11 +50,11 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
 RuntimeDirChoice ChooseRuntimeDir() {
     for (const char* name : {"TOLLWICK_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
         if (const char* value = Variable(name); value != nullptr) {
-            return {value, name};
+            return {value, name, false};
         }
     }
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-        return {std::string(state) + "/tollwick", "XDG_STATE_HOME"};
+        return {std::string(state) + "/tollwick", "XDG_STATE_HOME", true};
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
@@ -61,7 +62,7 @@ RuntimeDirChoice ChooseRuntimeDir() {
         home = user != nullptr ? user->pw_dir : nullptr;
     }
     return {home != nullptr && home[0] == '/' ? std::string(home) + "/.local/state/tollwick" : "",
-            "the default in your home folder"};
+            "the default in your home folder", true};
 }
 
 }  // namespace services

@@ -5,13 +5,9 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/linux/runtime_dir.h"
 
 namespace services {
-
-struct RuntimeDirChoice {
-    std::string dir;
-    std::string origin;  // what chose it, for messages: a variable's name, or the default's
-};
 
 struct Settings {
     host::Millis minuteMs;       // TOLLWICK_MINUTE_MS
@@ -28,7 +24,8 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
 
 // The folder named by TOLLWICK_RUNTIME_DIR, else XDG_RUNTIME_DIR, else "tollwick" in the user's
 // state folder (XDG_STATE_HOME, else ~/.local/state): a place under the user's home, which no
-// other user can take first, unlike a name in a shared temporary folder.
+// other user can take first, unlike a name in a shared temporary folder. Only that default is made
+// with its missing parents: a folder the user named is made only when the folder above it is there.
 RuntimeDirChoice ChooseRuntimeDir();
 
 }  // namespace services

@@ -17,9 +17,11 @@ ROWS_=24
 mkdir -p "$POWER"
 mkdir -m 0700 "$RUNTIME"
 
+# The copies still running end with the server; one may still be putting its socket back while the
+# folder goes, so the removal is tried until it succeeds.
 cleanup() {
     tmux -L "$TMUX_SERVER" kill-server 2>/dev/null || true
-    rm -rf "$WORK"
+    wait_until 5 rm -rf "$WORK" 2>/dev/null || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -180,16 +182,11 @@ expect_restored() {
     [ "$(pane_value "$1" '#{mouse_any_flag}')" = 0 ] || fail "window $1 was left reporting the mouse"
 }
 
-# The report a first reading gives, on battery at 80 percent and on charge at 50 percent.
-REPORT_TAIL=' this is an estimate on how
- long your battery will last
- in your smartphone
- Tollwick 0.7, made with care by its developers'
+# The first reports (tests/report_cases.sh), as the terminal shows them: without the spaces that end
+# a line.
+# shellcheck source=tests/report_cases.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../report_cases.sh"
+# shellcheck disable=SC2001  # the end of each line of a text of many
+as_shown() { sed 's/ *$//' <<<"$1"; }
 # shellcheck disable=SC2034  # read by the tests that source this file
-FIRST_REPORT_ON_BATTERY_80=" battery level : 80%
- start level : 3%
- time running: 0h:0m
- time left: 31h:40m
- talk time left: 2h:18m
-
-$REPORT_TAIL"
+FIRST_REPORT_ON_BATTERY_80=$(as_shown "${REPORT_TEXT[on_battery]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Exactly one copy, however many start at the same instant: 20 starts released together through a
-# barrier leave one copy running and 19 that found it, in each of 20 trials.
+# barrier leave one copy running and 19 that found it and brought it forward, in each of 20 trials.
 . "$(dirname "$0")/lib.sh"
 
 STARTS=${STARTS:-20}
@@ -40,7 +40,7 @@ release_barrier() {
     wait "$holder" 2>/dev/null || true
 }
 
-silent=()  # starts that did not say what they found, told after the count of copies
+silent=()  # starts that were not answered, told after the count of copies
 for ((trial = 1; trial <= TRIALS; trial++)); do
     hold_barrier
     names=()
@@ -59,7 +59,7 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
     for name in "${names[@]}"; do
         if [ -f "$WORK/$name.exit" ]; then
             [ "$(cat "$WORK/$name.exit")" = 0 ] || fail "trial $trial: $name ended with $(cat "$WORK/$name.exit")"
-            grep -q "already running" "$WORK/$name.stderr" || silent+=("trial $trial: $name said: $(cat "$WORK/$name.stderr")")
+            grep -q "brought forward" "$WORK/$name.stderr" || silent+=("trial $trial: $name said: $(cat "$WORK/$name.stderr")")
         else
             survivor=$name
         fi
@@ -71,5 +71,5 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
         tmux -L "$TMUX_SERVER" kill-window -t "tollwick:=$name"
     done
 done
-((${#silent[@]} == 0)) || fail "${silent[0]}"
+((${#silent[@]} == 0)) || fail "${#silent[@]} starts not answered; the first: ${silent[0]}"
 echo "one copy: ok"

@@ -23,10 +23,39 @@ ln -s "$RUNTIME" "$WORK/link"
 start link "TOLLWICK_RUNTIME_DIR='$WORK/link'"
 one_line_error link "is a symbolic link"
 
+start link_slash "TOLLWICK_RUNTIME_DIR='$WORK/link/'"
+one_line_error link_slash "is a symbolic link"
+start link_dot "TOLLWICK_RUNTIME_DIR='$WORK/link/.'"
+one_line_error link_dot "is a symbolic link"
+
+# A folder named by a setting is made only when the folder above it is there.
+start missing_parent "TOLLWICK_RUNTIME_DIR='$WORK/nowhere/run'"
+one_line_error missing_parent "runtime folder $WORK/nowhere/run (from TOLLWICK_RUNTIME_DIR): .*$WORK/nowhere"
+[ ! -e "$WORK/nowhere" ] || fail "the missing parent was made"
+
+# A folder above the runtime folder that other users can write could be swapped under it.
+mkdir -m 0777 "$WORK/open"
+mkdir -m 0700 "$WORK/open/run"
+start open_parent "TOLLWICK_RUNTIME_DIR='$WORK/open/run'"
+one_line_error open_parent "$WORK/open .*other users"
+
+ln -s "$WORK/elsewhere" "$RUNTIME/tollwick.lock"
+start lock_link
+one_line_error lock_link "tollwick.lock: .*is a symbolic link"
+rm "$RUNTIME/tollwick.lock"
+
 start minute TOLLWICK_MINUTE_MS=soon
 one_line_error minute "TOLLWICK_MINUTE_MS"
 start dumb TERM=dumb
 one_line_error dumb "cannot place the cursor"
 start unknown TERM=no-such-terminal
 one_line_error unknown "is TERM set right"
+
+# What the user gave is shown with its control characters escaped, and cut short when long.
+start escaped "TERM=\"\$(printf '\\033[2Jx')\""
+one_line_error escaped 'type "\\x1b\[2Jx"'
+! grep -q $'\e' "$WORK/escaped.stderr" || fail "an escape sequence reached the terminal: $(cat -v "$WORK/escaped.stderr")"
+start long_term "TERM=$(printf 'x%.0s' {1..5000})"
+one_line_error long_term "is TERM set right"
+[ "$(wc -c <"$WORK/long_term.stderr")" -lt 300 ] || fail "TERM of 5,000 characters: $(wc -c <"$WORK/long_term.stderr") characters of error"
 echo "refusals: ok"

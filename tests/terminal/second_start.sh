@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A second start brings the first forward, says so and ends at once with code 0; the first keeps
-# running and is activated: it redraws its whole screen. A stopped first copy cannot answer, and
-# the second start says that instead. Deleting the socket changes nothing.
+# A second start brings the first forward, says so (and in which terminal the first runs) and ends
+# at once with code 0; the first keeps running and is activated: it redraws its whole screen. A
+# stopped first copy cannot answer, and the second start says that instead. Deleting the socket
+# changes nothing, nor does a folder put in its way for a while.
 . "$(dirname "$0")/lib.sh"
 
 battery 80
@@ -15,7 +16,8 @@ expect_text first SCRIBBLE
 
 start second
 expect_exit second 0
-[ "$(cat "$WORK/second.stderr")" = "tollwick: Tollwick is already running; it has been brought forward" ] ||
+first_tty=$(pane_value first '#{pane_tty}')
+[ "$(cat "$WORK/second.stderr")" = "tollwick: Tollwick is already running in terminal $first_tty (process $first_pid); it has been brought forward" ] ||
     fail "the second start said: $(cat "$WORK/second.stderr")"
 wait_until 10 bash -c "! tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=first' | grep -q SCRIBBLE" ||
     fail "the first copy was not activated (no redraw)"
@@ -33,9 +35,19 @@ grep -q "brought forward" "$WORK/after_delete.stderr" || fail "after the delete:
 kill -STOP "$first_pid"
 start while_stopped
 expect_exit while_stopped 0
-grep -q "did not answer" "$WORK/while_stopped.stderr" || fail "while stopped: $(cat "$WORK/while_stopped.stderr")"
+grep -qF "(process $first_pid) but did not answer" "$WORK/while_stopped.stderr" ||
+    fail "while stopped: $(cat "$WORK/while_stopped.stderr")"
+# Meanwhile the socket is deleted and a folder put at its name: it cannot be made again until the
+# folder goes, and then it is.
+socket=$(ls "$RUNTIME"/*.sock)
+rm "$socket"
+mkdir "$socket"
 kill -CONT "$first_pid"
 expect_view first "$FIRST_REPORT_ON_BATTERY_80"
+rmdir "$socket"
+start after_folder
+expect_exit after_folder 0
+grep -q "brought forward" "$WORK/after_folder.stderr" || fail "after the folder: $(cat "$WORK/after_folder.stderr")"
 
 # A copy that crashed leaves its socket behind: the next start goes on regardless.
 kill -KILL "$first_pid"

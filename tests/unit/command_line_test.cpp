@@ -25,6 +25,12 @@ TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
         {{"--help=x"}, CommandLineAction::Refuse, "--help=x"},
         {{""}, CommandLineAction::Refuse, ""},
         {{"report", "--help"}, CommandLineAction::Refuse, "report"},
+        // Every argument is checked, not only the first.
+        {{"--version", "extra"}, CommandLineAction::Refuse, "extra"},
+        {{"--help", "--bogus"}, CommandLineAction::Refuse, "--bogus"},
+        {{"-h", "-x"}, CommandLineAction::Refuse, "-x"},
+        {{"-h", "--version", "-h", "--nope", "-y"}, CommandLineAction::Refuse, "--nope"},
+        {{"-h", "-h"}, CommandLineAction::ShowHelp, {}},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"tollwick"};
@@ -35,6 +41,6 @@ TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     }
 }
 
-TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(services::VersionText(), "tollwick 0.7\n"); }
+TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(services::VersionText("tollwick"), "tollwick 0.7\n"); }
 
 }  // namespace

@@ -38,4 +38,39 @@ TEST_F(MessageBoxTest, MessageBoxIsModalOverADisabledOwner) {
     EXPECT_EQ(shown[1].caption, u"Error");
 }
 
+// What a front end's presenter does: its modal loop delivers posted messages and then timer ticks,
+// in the queue's order, until whatever answers the box wakes it; a quit meanwhile ends the loop
+// and stays for the outer one.
+TEST_F(MessageBoxTest, ItsModalLoopDeliversUntilTheBoxIsAnsweredAndLeavesAQuitPosted) {
+    constexpr std::uint32_t WM_APP = 0x8000;
+    const OsWindow owner = TopLevel();
+    OsSetTimer(owner, 1, 100);
+    bool answered = false;
+    int quitCode = -1;
+    React() = [&](OsWindow, std::uint32_t message, OsWParam wParam, OsLParam) -> std::optional<OsResult> {
+        if (message == WM_APP && wParam == 1) {
+            OsPostQuitMessage(3);
+        } else if (message == WM_TIMER) {
+            answered = true;  // as the box's button would, in the middle of the loop
+            host::WakeModalLoop();
+        }
+        return std::nullopt;
+    };
+    host::SetMessageBoxPresenter([&](const host::MessageBoxRecord&) {
+        host::RunModalLoop([&] { return answered; });
+        return IDOK;
+    });
+    OsPostMessage(owner, WM_APP, 0, 0);
+    Log().clear();
+    EXPECT_EQ(OsMessageBox(owner, u"text", u"caption", MB_ICONERROR), IDOK);
+    EXPECT_EQ(Sequence(), (std::vector<std::pair<OsWindow, std::uint32_t>>{{owner, WM_APP}, {owner, WM_TIMER}}));
+    EXPECT_FALSE(host::QuitPosted());
+
+    answered = false;
+    OsPostMessage(owner, WM_APP, 1, 0);
+    EXPECT_EQ(OsMessageBox(owner, u"text", u"caption", MB_ICONERROR), IDOK);
+    EXPECT_TRUE(host::QuitPosted(&quitCode)) << "the quit is left for the outer loop";
+    EXPECT_EQ(quitCode, 3);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // A fixture for tests of the runtime folder and the rendezvous in it: a temporary folder `base_`,
-// and inside it the runtime folder `dir_`, made as a start makes it.
+// and inside it the runtime folder `dir_`, opened as `runtime_` as a start opens it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,10 +17,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base_ = pattern;
         dir_ = base_ + "/run";
-        ASSERT_EQ(services::PrepareRuntimeDir(dir_), "");
+        ASSERT_EQ(runtime_.Open({dir_, "", false}), "");
     }
     void TearDown() override { std::filesystem::remove_all(base_); }
 
     std::string base_;
     std::string dir_;
+    services::RuntimeDir runtime_;
 };

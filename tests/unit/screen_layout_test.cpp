@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host.h"
 #include "platform/host/terminal/screen_layout.h"
 #include "tests/unit/grid_text.h"
 #include "tests/unit/test_text.h"
@@ -77,14 +78,14 @@ TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
         const char* row;
     } cases[] = {
         {u"", 40, " Tollwick 0.7              Ctrl-C quits "},
-        {terminal::NO_BATTERY_NOTE, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
-        {terminal::NO_BATTERY_NOTE, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
-        {terminal::CHARGE_UNKNOWN_NOTE, 52, " Tollwick 0.7  battery charge unknown  Ctrl-C quits "},
-        {terminal::CHARGE_UNKNOWN_NOTE, 51, " Tollwick 0.7               battery charge unknown "},
+        {host::NO_BATTERY_NOTE, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
+        {host::NO_BATTERY_NOTE, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
+        {host::CHARGE_UNKNOWN_NOTE, 52, " Tollwick 0.7  battery charge unknown  Ctrl-C quits "},
+        {host::CHARGE_UNKNOWN_NOTE, 51, " Tollwick 0.7               battery charge unknown "},
         {u"", 28, " Tollwick 0.7  Ctrl-C quits "},
         {u"", 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
         {u"", 20, " Tollwick 0.7       "},         // the title goes first
-        {terminal::NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
+        {host::NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow({});

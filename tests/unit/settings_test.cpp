@@ -43,12 +43,19 @@ TEST(Settings, RuntimeFolderFollowsTheVariablesAndStaysInTheHomeFolder) {
         const char* values[4];
         const char* dir;
         const char* origin;
+        bool makeParents;  // the default's only
     } cases[] = {
-        {{"/a", "/b", "/c", "/home/u"}, "/a", "TOLLWICK_RUNTIME_DIR"},
-        {{"", "/b", "/c", "/home/u"}, "/b", "XDG_RUNTIME_DIR"},
-        {{nullptr, nullptr, "/c", "/home/u"}, "/c/tollwick", "XDG_STATE_HOME"},
-        {{nullptr, nullptr, "relative", "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
-        {{nullptr, nullptr, nullptr, "/home/u"}, "/home/u/.local/state/tollwick", "the default in your home folder"},
+        {{"/a", "/b", "/c", "/home/u"}, "/a", "TOLLWICK_RUNTIME_DIR", false},
+        {{"", "/b", "/c", "/home/u"}, "/b", "XDG_RUNTIME_DIR", false},
+        {{nullptr, nullptr, "/c", "/home/u"}, "/c/tollwick", "XDG_STATE_HOME", true},
+        {{nullptr, nullptr, "relative", "/home/u"},
+         "/home/u/.local/state/tollwick",
+         "the default in your home folder",
+         true},
+        {{nullptr, nullptr, nullptr, "/home/u"},
+         "/home/u/.local/state/tollwick",
+         "the default in your home folder",
+         true},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 4; ++i) {
@@ -57,6 +64,7 @@ TEST(Settings, RuntimeFolderFollowsTheVariablesAndStaysInTheHomeFolder) {
         const services::RuntimeDirChoice choice = services::ChooseRuntimeDir();
         EXPECT_EQ(choice.dir, c.dir);
         EXPECT_EQ(choice.origin, c.origin);
+        EXPECT_EQ(choice.makeParents, c.makeParents) << c.dir;
     }
     for (int i = 0; i < 4; ++i) {
         had[i] ? setenv(names[i], keep[i].c_str(), 1) : unsetenv(names[i]);

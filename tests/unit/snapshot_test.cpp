@@ -43,7 +43,7 @@ protected:
             const OsWindow main = OsFindWindow(MAIN_WINDOW_CLASS, MAIN_WINDOW_TITLE);
             if (grid.rows == 0) {
                 ScreenModel model = terminal::WindowSnapshot().Take(main);
-                model.powerNote = *note = terminal::LastPowerNote();
+                model.powerNote = *note = host::LastPowerNote();
                 grid = ComposeScreen(model, host::ScreenColumns(), host::ScreenRows());
             }
             OsPostMessage(main, WM_CLOSE, 0, 0);

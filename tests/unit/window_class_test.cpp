@@ -1,4 +1,5 @@
-// Window classes: found ignoring case, registered once, and the stock objects.
+// Window classes: found ignoring case, registered once, a system class realised by a front end,
+// and the stock objects.
 #include "tests/unit/host_fixture.h"
 
 namespace {
@@ -20,6 +21,42 @@ TEST_F(WindowClassTest, ClassesAreFoundIgnoringCaseAndRegisteredOnce) {
     ASSERT_TRUE(host::GetWindowInfo(window, &info));
     EXPECT_EQ(info.className, u"fresh");
     EXPECT_NE(OsGetStockObject(WHITE_BRUSH), nullptr);
+}
+
+// A front end's own "edit": windows of the class made afterwards use its procedure, under the
+// class's own name, until it gives the class back; the program still cannot take the name.
+TEST_F(WindowClassTest, ASystemClassRealisedByAFrontEndUsesItsProcedure) {
+    const OsWindow parent = TopLevel();
+    EXPECT_FALSE(host::RealiseSystemClass(u"host test", LoggingProc)) << "not a system class";
+    ASSERT_TRUE(host::RealiseSystemClass(u"EDIT", LoggingProc));
+    Log().clear();
+    const OsWindow realised = OsCreateWindowEx(0, u"Edit", nullptr, WS_CHILD, 0, 0, 4, 4, parent, 1, nullptr, nullptr);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log().front().window, realised);
+    EXPECT_EQ(Log().front().message, WM_CREATE);
+    host::WindowInfo info{};
+    ASSERT_TRUE(host::GetWindowInfo(realised, &info));
+    EXPECT_EQ(info.className, u"edit");
+    const OsWndClass edit{0, LoggingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"edit"};
+    EXPECT_EQ(OsRegisterClass(&edit), 0);
+
+    // Its per-window object goes with the window, and one for no window at once.
+    static int freed = 0;
+    const auto count = [](void*) { ++freed; };
+    int data = 0;
+    host::SetWindowData(realised, &data, count);
+    EXPECT_EQ(host::WindowData(realised), &data);
+    OsDestroyWindow(realised);
+    EXPECT_EQ(freed, 1);
+    host::SetWindowData(realised, &data, count);
+    EXPECT_EQ(freed, 2);
+
+    ASSERT_TRUE(host::RealiseSystemClass(u"edit", nullptr));
+    Log().clear();
+    const OsWindow own = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD, 0, 0, 4, 4, parent, 2, nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(Log().empty()) << "the host's own control again";
+    EXPECT_EQ(OsSendMessage(own, WM_GETTEXTLENGTH, 0, 0), 0);
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST_F(WindowsTest, HandlesThatNameNoWindowFailSafely) {
         EXPECT_EQ(host::WindowText(bad), u"");
         EXPECT_FALSE(host::GetWindowInfo(bad, nullptr));
         host::ActivateWindow(bad);
-        host::detail::NotifyParent(bad, EN_CHANGE);
+        host::NotifyParent(bad, EN_CHANGE);
         host::detail::SetWindowData(bad, host::detail::Own(new OsRect{rect}));
         EXPECT_EQ(host::detail::WindowData(bad), nullptr);
         EXPECT_EQ(host::SoftKeys(bad).size(), 0u);

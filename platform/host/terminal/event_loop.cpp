@@ -10,12 +10,6 @@
 #include "platform/host/terminal/snapshot.h"
 
 namespace terminal {
-namespace {
-
-// Posted to the box's owner to end the nested loop's wait once the box is answered.
-constexpr std::uint32_t WM_NULL = 0x0000;
-
-}  // namespace
 
 EventLoop::EventLoop(Screen& screen, services::MinuteClock& clock)
     : screen_(screen),
@@ -31,7 +25,7 @@ bool EventLoop::Open(std::string* error) { return signals_.Open(error); }
 
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
-    if (host::TakeRepaintRequest() || LastPowerNote() != paintedNote_) {
+    if (host::TakeRepaintRequest() || host::LastPowerNote() != paintedNote_) {
         paintPending_ = true;
     }
     // An update the terminal has not taken yet holds back the next one, never the loop.
@@ -74,7 +68,7 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel& model = snapshot_.Take(main_);
-    model.powerNote = paintedNote_ = LastPowerNote();
+    model.powerNote = paintedNote_ = host::LastPowerNote();
     if (boxOpen_) {
         model.box.present = true;
         model.box.caption.assign(box_.caption);
@@ -141,6 +135,7 @@ void EventLoop::Activate() {
 }
 
 void EventLoop::RequestClose() {
+    closing_ = true;
     if (boxOpen_) {
         CloseBox();
     }
@@ -154,9 +149,7 @@ void EventLoop::RequestClose() {
 void EventLoop::CloseBox() {
     boxOpen_ = false;
     paintPending_ = true;
-    if (boxWakeTarget_ != nullptr) {
-        OsPostMessage(boxWakeTarget_, WM_NULL, 0, 0);
-    }
+    host::WakeModalLoop();
 }
 
 int EventLoop::PresentBox(const host::MessageBoxRecord& box) {
@@ -166,29 +159,8 @@ int EventLoop::PresentBox(const host::MessageBoxRecord& box) {
     box_ = box;
     boxOpen_ = true;
     paintPending_ = true;
-    boxWakeTarget_ = box.owner != nullptr ? box.owner : main_;
-    while (boxOpen_) {
-        if (boxWakeTarget_ == nullptr || !host::IsWindow(boxWakeTarget_)) {
-            boxWakeTarget_ = nullptr;
-            Wait(host::NO_DEADLINE);  // no window, so no timer or message to deliver meanwhile
-            continue;
-        }
-        OsMsg msg{};
-        const int got = OsGetMessage(&msg);
-        if (got <= 0) {
-            if (got == 0) {
-                OsPostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends on it
-            }
-            break;
-        }
-        if (msg.message == WM_NULL && msg.hwnd == boxWakeTarget_) {
-            continue;
-        }
-        OsTranslateMessage(&msg);
-        OsDispatchMessage(&msg);
-    }
+    host::RunModalLoop([this] { return !boxOpen_; });
     boxOpen_ = false;
-    boxWakeTarget_ = nullptr;
     paintPending_ = true;
     return IDOK;
 }

@@ -40,6 +40,8 @@ public:
 
     // Another copy asked for this one: the main window is activated and the screen redrawn whole.
     void Activate();
+    // Asked to close (by a signal or the terminal's end): the window is on its way out.
+    bool Closing() const { return closing_; }
 
     // OsMessageBox's presenter: shows the box until Return, with a nested message loop.
     int PresentBox(const host::MessageBoxRecord& box);
@@ -63,12 +65,12 @@ private:
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
     bool inputClosed_ = false;
+    bool closing_ = false;
     std::u16string_view paintedNote_;  // the title note as last painted
     WindowSnapshot snapshot_;          // kept, so that a paint allocates nothing
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};
-    OsWindow boxWakeTarget_ = nullptr;
 };
 
 }  // namespace terminal

@@ -3,16 +3,9 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 
 namespace terminal {
-namespace {
-
-// How long a second start waits for the running copy to listen, and then to answer.
-constexpr int ACTIVATE_TIMEOUT_MS = 1000;
-
-}  // namespace
 
 FrontEnd::FrontEnd() = default;
 FrontEnd::~FrontEnd() = default;
@@ -27,23 +20,21 @@ bool FrontEnd::Start(std::string* error) {
     if (!services::ReadSettings(&settings, error)) {
         return false;
     }
-    const services::RuntimeDirChoice& runtime = settings.runtimeDir;
-    if (std::string problem = services::PrepareRuntimeDir(runtime.dir, runtime.origin); !problem.empty()) {
-        *error = problem;
-        return false;
-    }
     // First of all, so that two starts at once cannot both go on to make a window.
-    if (claim_.Take(runtime.dir, error) == services::InstanceClaim::Result::Failed) {
+    if (!oneCopy_.Start(settings.runtimeDir, error)) {
         return false;
     }
     screen_ = std::make_unique<Screen>();
-    rendezvous_ = std::make_unique<services::Rendezvous>(runtime.dir);
+    services::Rendezvous& meeting = oneCopy_.Meeting();
+    if (const char* terminal = ttyname(STDIN_FILENO); terminal != nullptr) {
+        meeting.SetTerminal(terminal);
+    }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
     if (!loop_->Open(error) || !screen_->Open(error)) {
         return false;
     }
-    loop_->AddSource(*rendezvous_);
+    loop_->AddSource(meeting);
     clock_->Start(host::MonotonicMillis());
     host::SetPowerSupplyDir(settings.powerSupplyDir);
     int columns = 0, rows = 0;
@@ -52,45 +43,23 @@ bool FrontEnd::Start(std::string* error) {
 
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
-    rendezvous_->onActivate = [this] { loop_->Activate(); };
+    meeting.onActivate = [this] { loop_->Activate(); };
+    meeting.closing = [this] { return loop_->Closing(); };
+    meeting.onClaimLost = [this] { StandDown(); };
     host::SetRemoteWindows({
-        [this](std::u16string_view className, std::u16string_view title) { return FindOtherCopy(className, title); },
-        [this](OsWindow window) { return ActivateOtherCopy(window); },
+        [this](std::u16string_view className, std::u16string_view title) { return oneCopy_.Find(className, title); },
+        [this](OsWindow window) { return oneCopy_.Activate(window); },
     });
     host::SetTopLevelObserver({
-        [this](OsWindow window, std::u16string_view className, std::u16string_view title) {
-            WindowCreated(window, className, title);
+        [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view /*title*/) {
+            WindowCreated(window);
         },
         [this](OsWindow window) { WindowDestroyed(window); },
     });
     return true;
 }
 
-// The holder of the claim is the running copy: it listens at once, before its window is made, and
-// finds no other. Any other start has found the running copy, reachable or not.
-OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_view title) {
-    if (claim_.Held()) {
-        // Without a rendezvous this copy still runs; a second start will say it did not answer.
-        rendezvous_->Listen(className, title);
-        return nullptr;
-    }
-    otherCopy_ = OtherCopy::Silent;
-    rendezvous_->ReachPeer(className, title, ACTIVATE_TIMEOUT_MS);
-    return reinterpret_cast<OsWindow>(&remoteWindowToken_);
-}
-
-bool FrontEnd::ActivateOtherCopy(OsWindow window) {
-    // The smartphone's convention may have set the lowest bit.
-    const auto bare = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
-    if (bare != reinterpret_cast<std::uintptr_t>(&remoteWindowToken_)) {
-        return false;
-    }
-    const bool answered = rendezvous_->ActivatePeer(ACTIVATE_TIMEOUT_MS);
-    otherCopy_ = answered ? OtherCopy::Answered : OtherCopy::Silent;
-    return answered;
-}
-
-void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title) {
+void FrontEnd::WindowCreated(OsWindow window) {
     if (loop_->MainWindow() != nullptr) {
         return;
     }
@@ -98,16 +67,21 @@ void FrontEnd::WindowCreated(OsWindow window, std::u16string_view className, std
     if (!screen_->Start()) {
         lateError_ = "cannot set up the terminal";
         OsPostMessage(window, WM_CLOSE, 0, 0);
-        return;
     }
-    if (claim_.Held() && !rendezvous_->Listening()) {
-        rendezvous_->Listen(className, title);
+}
+
+void FrontEnd::StandDown() {
+    lateNote_ = oneCopy_.StoodDownNote();
+    if (OsWindow main = loop_->MainWindow(); main != nullptr) {
+        OsPostMessage(main, WM_CLOSE, 0, 0);
+    } else {
+        OsPostQuitMessage(0);
     }
 }
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
     if (window == loop_->MainWindow()) {
-        rendezvous_->StopListening();
+        oneCopy_.MainWindowDestroyed();
         loop_->SetMainWindow(nullptr);
     }
 }
@@ -116,22 +90,13 @@ bool FrontEnd::Finish(std::string* error) {
     if (screen_ != nullptr) {
         screen_->Stop();
     }
-    if (rendezvous_ != nullptr) {
-        rendezvous_->StopListening();
-    }
+    oneCopy_.MainWindowDestroyed();
     *error = lateError_;
     return lateError_.empty();
 }
 
-std::string FrontEnd::SecondStartNote() const {
-    switch (otherCopy_) {
-        case OtherCopy::Answered: return "Tollwick is already running; it has been brought forward";
-        case OtherCopy::Silent:
-            return "Tollwick is already running but did not answer; if it is stopped, bring it back with fg "
-                   "in its terminal, or end it";
-        case OtherCopy::None: break;
-    }
-    return "";
+std::string FrontEnd::Note() const {
+    return lateNote_.empty() ? services::SecondStartNote(oneCopy_.Found()) : lateNote_;
 }
 
 int RunInTerminal(const std::function<void()>& beforeRun) {
@@ -149,7 +114,7 @@ int RunInTerminal(const std::function<void()>& beforeRun) {
         std::fprintf(stderr, "tollwick: %s\n", error.c_str());
         return 1;
     }
-    if (const std::string note = frontEnd.SecondStartNote(); !note.empty()) {
+    if (const std::string note = frontEnd.Note(); !note.empty()) {
         std::fprintf(stderr, "tollwick: %s\n", note.c_str());
     }
     return exitCode;

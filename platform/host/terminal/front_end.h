@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/host/terminal/event_loop.h"
-#include "platform/linux/instance_claim.h"
-#include "platform/linux/rendezvous.h"
+#include "platform/linux/one_copy.h"
 #include "platform/linux/settings.h"
 
 namespace terminal {
@@ -25,26 +24,22 @@ public:
     // came up while the program ran (the terminal could not be set up after all).
     bool Finish(std::string* error);
 
-    // After a start that found another copy running: the line that tells the user what became
-    // of it; empty when this copy ran itself.
-    std::string SecondStartNote() const;
+    // After a start that found another copy running: the line that tells the user where it is
+    // and what became of it. After a run that stood down for another copy: the line that says so.
+    // Empty when this copy ran and was closed.
+    std::string Note() const;
 
 private:
-    OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
-    bool ActivateOtherCopy(OsWindow window);
-    void WindowCreated(OsWindow window, std::u16string_view className, std::u16string_view title);
+    void WindowCreated(OsWindow window);
     void WindowDestroyed(OsWindow window);
+    void StandDown();
 
-    enum class OtherCopy { None, Answered, Silent };
-
+    services::OneCopy oneCopy_;
     std::unique_ptr<Screen> screen_;
-    std::unique_ptr<services::Rendezvous> rendezvous_;
     std::unique_ptr<services::MinuteClock> clock_;
     std::unique_ptr<EventLoop> loop_;
-    services::InstanceClaim claim_;
-    OtherCopy otherCopy_ = OtherCopy::None;
     std::string lateError_;
-    alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
+    std::string lateNote_;
 };
 
 // The process entry's work: starts the front end, runs the application (after `beforeRun`, which

@@ -6,6 +6,7 @@
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
 #include "platform/host/utf16.h"
+#include "resources/soft_key_template.h"
 
 namespace terminal {
 namespace {
@@ -13,11 +14,11 @@ namespace {
 InputAction Key(std::uint32_t virtualKey) { return {InputAction::Kind::Key, virtualKey, 0, 0}; }
 
 InputAction MapKeyCode(std::uint32_t key) {
+    if (key > KEY_F0 && key <= KEY_F(63)) {  // the soft keys' function keys: the window system presses them
+        const std::uint32_t softKey = SoftKeyVirtualKeyOfFunctionKey(static_cast<int>(key - KEY_F0));
+        return softKey != 0 ? Key(softKey) : InputAction{};
+    }
     switch (key) {
-        case KEY_F(1):
-        case KEY_F(5): return Key(VK_F1);  // the soft keys: the window system presses them
-        case KEY_F(2):
-        case KEY_F(6): return Key(VK_F2);
         case KEY_LEFT: return Key(VK_LEFT);
         case KEY_RIGHT: return Key(VK_RIGHT);
         case KEY_UP: return Key(VK_UP);

@@ -20,6 +20,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/terminal/signal_source.h"
+#include "platform/linux/printable.h"
 
 namespace terminal {
 namespace {
@@ -167,7 +168,7 @@ bool Screen::Open(std::string* error) {
         return true;
     }
     const char* type = std::getenv("TERM");
-    const std::string name = std::string("\"") + (type != nullptr ? type : "") + "\"";
+    const std::string name = "\"" + services::Printable(type != nullptr ? type : "") + "\"";
     if (type == nullptr || type[0] == '\0') {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;

@@ -101,9 +101,6 @@ struct Grid {
     void Fill(int row, int column, int count, char32_t ch, Style style);
 };
 
-// The title's notes on a power reading that made no report.
-inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
-inline constexpr char16_t CHARGE_UNKNOWN_NOTE[] = u"battery charge unknown";
 // At the right of the title line, so that the way out is always in sight.
 inline constexpr char16_t QUIT_HINT[] = u"Ctrl-C quits";
 

@@ -85,12 +85,4 @@ OsWindow ReportView(OsWindow mainWindow) {
     return FindReportView(mainWindow, &view) ? view.handle : nullptr;
 }
 
-std::u16string_view LastPowerNote() {
-    OsPowerStatus status{};
-    if (!host::LastPowerStatus(&status) || status.BatteryLifePercent != host::detail::BATTERY_UNKNOWN) {
-        return {};
-    }
-    return status.BatteryFlag == host::detail::BATTERY_FLAG_NO_BATTERY ? NO_BATTERY_NOTE : CHARGE_UNKNOWN_NOTE;
-}
-
 }  // namespace terminal

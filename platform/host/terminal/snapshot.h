@@ -27,10 +27,4 @@ private:
 // The main window's report view (its visible "edit" child), or nullptr.
 OsWindow ReportView(OsWindow mainWindow);
 
-// The title's note on the last power reading (of the last report attempt), when it told no charge
-// (255): NO_BATTERY_NOTE when it found no system battery (its flag 128), else CHARGE_UNKNOWN_NOTE,
-// for a battery whose charge cannot be read or a reading that failed. Empty when it told a charge,
-// or before any reading; reads nothing itself.
-std::u16string_view LastPowerNote();
-
 }  // namespace terminal

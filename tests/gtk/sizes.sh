@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A phone's size at the start; the seed phone's 176 x 220 taken whole (nothing needs more room);
+# a desktop's full screen. At each, both keys are there, and after a report its last line is in
+# view, and its first one too where the whole report fits.
+# Usage: sizes.sh x11 PROGRAM (the window is resized as a window manager would, on X11)
+. "$(dirname "$0")/app.sh"
+
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
+
+battery 80
+start main
+expect_report "$FIRST_REPORT_ON_BATTERY_80"
+window=$(x11_window "$TITLE") || exit 1
+[ "$(geometry "$window")" = 360x640 ] || fail "the window opened at $(geometry "$window")"
+
+percent=60
+for size in 360x640 176x220 1024x768; do
+    xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}"
+    session_poll 10 has_geometry "$window" "$size" || fail "the window took $(geometry "$window"), not $size"
+    for key in "Refresh" "Right soft key"; do
+        shown=$(atspi button "$APP" "$key") || fail "no soft key $key at $size"
+        [[ "$shown" = *"visible=True sensitive=True" ]] || fail "soft key $key at $size: $shown"
+    done
+    battery "$percent"
+    atspi press "$APP" Refresh
+    expect_in_report " battery level : $percent%"
+    atspi wait-shown "$APP" 10 last || fail "the report's end is out of view at $size"
+    if [ "$size" != 176x220 ]; then
+        atspi wait-shown "$APP" 10 first || fail "the report's start is out of view at $size, where it all fits"
+    fi
+    percent=$((percent + 1))
+done
+close_window "$APP" "$TITLE"
+expect_exit main 0
+echo "sizes on $BACKEND: ok"
