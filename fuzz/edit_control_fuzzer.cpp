@@ -95,16 +95,16 @@ private:
             case SET_TEXT: SetText(); return false;
             case SEND_CHAR: OsSendMessage(g_edit, WM_CHAR, input_.Word(), 0); break;
             case SEND_KEY_DOWN:
-                PressKey(before, [](std::uint32_t key) { OsSendMessage(g_edit, WM_KEYDOWN, key, 0); });
+                CheckKeyPress(before, [](std::uint32_t key) { OsSendMessage(g_edit, WM_KEYDOWN, key, 0); });
                 break;
             case LIMIT_TEXT: SetLimit(before); break;
             case TYPE_CHAR:
-                host::TypeChar(static_cast<char16_t>(input_.Word()));
+                host::PostCharInput(static_cast<char16_t>(input_.Word()));
                 host::PumpPending();
                 break;
             case PRESS_KEY:
-                PressKey(before, [](std::uint32_t key) {
-                    host::PressKey(key);
+                CheckKeyPress(before, [](std::uint32_t key) {
+                    host::PostKeyInput(key);
                     host::PumpPending();
                 });
                 break;
@@ -208,7 +208,7 @@ private:
     }
 
     template <typename Press>
-    void PressKey(const State& before, Press press) {
+    void CheckKeyPress(const State& before, Press press) {
         const std::uint32_t key = KeyOperand(input_);
         press(key);
         if (IsCaretKey(key) && host::IsWindow(g_edit)) {

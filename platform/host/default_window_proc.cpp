@@ -5,15 +5,15 @@
 #include "platform/host/window_system.h"
 
 int OsSetWindowText(OsWindow window, const char16_t* text) {
-    return host::detail::Deliver(window, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(text)) != 0 ? 1 : 0;
+    return host::detail::CallWindowProcedure(window, WM_SETTEXT, 0, reinterpret_cast<OsLParam>(text)) != 0 ? 1 : 0;
 }
 
 int OsGetWindowTextLength(OsWindow window) {
-    return static_cast<int>(host::detail::Deliver(window, WM_GETTEXTLENGTH, 0, 0));
+    return static_cast<int>(host::detail::CallWindowProcedure(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
 OsResult OsSendMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
-    return host::detail::Deliver(window, message, wParam, lParam);
+    return host::detail::CallWindowProcedure(window, message, wParam, lParam);
 }
 
 // Closing destroys; activation takes the focus unless it is already inside the window; the title is

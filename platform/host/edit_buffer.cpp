@@ -86,12 +86,13 @@ void EditBuffer::MoveHome() { PlaceCaret(LineStart(LineOf(caret_))); }
 
 void EditBuffer::MoveEnd() { PlaceCaret(LastCaretPosition(LineOf(caret_))); }
 
-void EditBuffer::SetViewSize(int width, int rows, bool capLines) {
+void EditBuffer::SetViewSize(int width, int rows, bool capLines, CellWidth cells) {
     rows_ = std::max(1, rows);
     capLines_ = capLines;
     const int newWidth = std::max(1, width);
-    if (newWidth != width_) {
+    if (newWidth != width_ || cells != cells_) {
         width_ = newWidth;
+        cells_ = cells;
         Rewrap(0);
     }
 }
@@ -116,8 +117,8 @@ int EditBuffer::ColumnOf(std::size_t position) const {
     std::size_t at = LineStart(LineOf(position));
     int column = 0;
     for (std::size_t next = CharAfter(at); at < position && next <= position; next = CharAfter(at)) {
+        column += CellsAt(at);
         at = next;
-        ++column;
     }
     return column;
 }
@@ -219,13 +220,12 @@ void EditBuffer::Replace(std::size_t start, std::size_t end, std::u16string_view
     Rewrap(start);
 }
 
-// Lines before the paragraph that holds `changedFrom` cannot change, so wrapping starts again at
-// that paragraph's first line.
+// A line's break depends on its own text and the character after its last cell, which always lie
+// before the start of the line after next: so of the lines before the one that holds
+// `changedFrom`, only the last can change (taking back a word that now fits), and wrapping starts
+// again there. A typed character costs a line's wrapping, not its paragraph's.
 void EditBuffer::Rewrap(std::size_t changedFrom) {
-    int line = LineOf(changedFrom);
-    while (line > 0 && text_[LineStart(line) - 1] != LINE_FEED) {
-        --line;
-    }
+    int line = std::max(0, LineOf(changedFrom) - 1);
     std::size_t start = LineStart(line);
     for (;;) {
         std::size_t shownEnd = 0;
@@ -244,8 +244,11 @@ void EditBuffer::Rewrap(std::size_t changedFrom) {
 
 std::size_t EditBuffer::NextLineStart(std::size_t start, std::size_t* shownEnd) const {
     std::size_t at = start;
-    for (int cells = 0; at < length_ && !IsLineBreak(at) && cells < width_; ++cells) {
-        at = CharAfter(at);
+    for (int cells = 0; at < length_ && !IsLineBreak(at); at = CharAfter(at)) {
+        cells += CellsAt(at);
+        if (cells > width_ && at > start) {
+            break;
+        }
     }
     *shownEnd = at;
     if (at == length_) {
@@ -279,7 +282,7 @@ std::size_t EditBuffer::LastCaretPosition(int line) const {
 std::size_t EditBuffer::PositionAtColumn(int line, int column) const {
     const std::size_t last = LastCaretPosition(line);
     std::size_t at = LineStart(line);
-    for (int cells = 0; cells < column && at < last; ++cells) {
+    for (int cells = CellsAt(at); cells <= column && at < last; cells += CellsAt(at)) {
         at = CharAfter(at);
     }
     return at;
@@ -301,6 +304,14 @@ std::size_t EditBuffer::CharBefore(std::size_t position) const {
         return before - 1;
     }
     return before;
+}
+
+int EditBuffer::CellsAt(std::size_t position) const {
+    const char16_t unit = text_[position];
+    if (IsHighSurrogate(unit) && position + 1 < length_ && IsLowSurrogate(text_[position + 1])) {
+        return cells_(JoinSurrogates(unit, text_[position + 1]));
+    }
+    return cells_(unit);
 }
 
 std::size_t EditBuffer::CharAfter(std::size_t position) const {

@@ -4,9 +4,11 @@
 //
 // Wrapping: a line feed (bare or after a carriage return) ends a line; a line longer than the width breaks after its
 // last space that fits (the space itself ends the line and is not shown, and may stand just past the width), else hard
-// at the width. A surrogate pair is one cell and is never split by wrapping, the caret keys, Backspace or Delete; nor
-// is a CR LF, which the caret steps over as one. A position at a hard break is shown at the start of the next line; the
-// caret's column may equal the width when it stands after a full line.
+// before the character that would pass the width (a line holds at least one). Widths and columns are in cells: each
+// character takes those its cell-width rule gives it, so a wide one never straddles the width. A surrogate pair is one
+// character and is never split by wrapping, the caret keys, Backspace or Delete; nor is a CR LF, which the caret steps
+// over as one. A position at a hard break is shown at the start of the next line; the caret's column may equal the
+// width when it stands after a full line.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host/cell_width.h"
 #include "platform/host/edit_metrics.h"
 
 namespace host {
@@ -81,10 +84,11 @@ public:
     void MovePageDown();
 
     // ---- Wrapped lines ----
-    // Width in cells (at least 1) and rows in view (at least 1). A new width re-wraps the text.
-    // With `capLines` (a control that does not scroll by itself), an edit that would make more
-    // lines than rows is undone, as the real control refuses it; the whole text set at once is not.
-    void SetViewSize(int width, int rows, bool capLines = false);
+    // Width in cells (at least 1) and rows in view (at least 1), and the cells each character takes.
+    // A new width or rule re-wraps the text. With `capLines` (a control that does not scroll by
+    // itself), an edit that would make more lines than rows is undone, as the real control refuses
+    // it; the whole text set at once is not.
+    void SetViewSize(int width, int rows, bool capLines = false, CellWidth cells = OneCell);
     int Rows() const { return rows_; }
     int LineCount() const { return lineCount_; }
     std::u16string_view Line(int line) const;  // as shown; empty for a line out of range
@@ -126,6 +130,7 @@ private:
     std::size_t PositionAtColumn(int line, int column) const;
     std::size_t CharBefore(std::size_t position) const;
     std::size_t CharAfter(std::size_t position) const;
+    int CellsAt(std::size_t position) const;
     void PlaceCaret(std::size_t position) { anchor_ = caret_ = position; }
 
     std::array<char16_t, CAPACITY + 1> text_{};
@@ -138,6 +143,7 @@ private:
     std::array<LineSpan, CAPACITY + 1> lines_{};  // a text of n units makes at most n + 1 lines
     int lineCount_ = 1;
     int width_ = 1;
+    CellWidth cells_ = OneCell;
     int rows_ = 1;
     int firstVisible_ = 0;
     bool capLines_ = false;

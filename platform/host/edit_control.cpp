@@ -2,8 +2,9 @@
 // multi-line control answers them, and the notifications it sends its parent.
 //
 // Size: the text area is the control's client rectangle in cells, less one column on the right
-// for the scroll bar when the control has WS_VSCROLL; it is read again whenever the control is
-// used, so a resized control re-wraps. Storage for the full limit is taken once, at WM_CREATE:
+// for the scroll bar when the control has WS_VSCROLL, and each character takes the cells the
+// window system's rule gives it; both are read again whenever the control is used, so a resized
+// control re-wraps. Storage for the full limit is taken once, at WM_CREATE:
 // nothing the control does afterwards allocates.
 #include "platform/host/edit_control.h"
 
@@ -35,7 +36,7 @@ EditBuffer* BufferOf(OsWindow window) {
     const std::uint32_t style = detail::StyleOf(window);
     const bool scrollBar = (style & WS_VSCROLL) != 0;
     buffer->SetViewSize(rect.right - rect.left - (scrollBar ? 1 : 0), rect.bottom - rect.top,
-                        (style & ES_AUTOVSCROLL) == 0);
+                        (style & ES_AUTOVSCROLL) == 0, CellWidthRule());
     return buffer;
 }
 
@@ -156,7 +157,7 @@ void PressPageKey(OsWindow window, EditBuffer& buffer, bool up) {
 }
 
 // Caret keys move the view with the caret whatever the style, as the user expects to see it.
-void PressKey(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
+void OnKeyDown(OsWindow window, EditBuffer& buffer, std::uint32_t virtualKey) {
     switch (virtualKey) {
         case VK_PRIOR: PressPageKey(window, buffer, true); return;
         case VK_NEXT: PressPageKey(window, buffer, false); return;
@@ -229,7 +230,7 @@ OsResult EditControlProc(OsWindow window, std::uint32_t message, OsWParam wParam
             return 1;
         case EM_LIMITTEXT: buffer->SetLimit(wParam); return 0;
         case WM_CHAR: TypeCharacter(window, *buffer, static_cast<char16_t>(wParam)); return 1;
-        case WM_KEYDOWN: PressKey(window, *buffer, static_cast<std::uint32_t>(wParam)); return 1;
+        case WM_KEYDOWN: OnKeyDown(window, *buffer, static_cast<std::uint32_t>(wParam)); return 1;
         case EM_SCROLL: return ScrollMessage(window, *buffer, static_cast<std::uint32_t>(wParam));
         case EM_LINESCROLL:  // only vertically: the lines are wrapped, nothing lies to the side
             ViewMoved(window, buffer->ScrollBy(static_cast<std::int32_t>(lParam)) != 0);

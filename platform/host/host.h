@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/cell_width.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -37,6 +38,11 @@ Millis MonotonicMillis();
 // do ends instead of hanging a test.
 using IdleWait = std::function<void(Millis deadline)>;
 void SetIdleWait(IdleWait wait);
+// The queue holds at most this many posted messages, as the platform caps a thread's queue:
+// OsPostMessage fails while it is full. The quit message is not counted.
+inline constexpr std::size_t POSTED_MESSAGE_LIMIT = 10000;
+// How many more messages the queue takes now.
+std::size_t PostedMessageRoom();
 
 // ---- Text (window_class.cpp) ----
 // Class names and titles compare as the platform compares them: whole strings, ignoring the case
@@ -60,6 +66,11 @@ void* WindowData(OsWindow window);
 // The screen a top-level window made with CW_USEDEFAULT fills. Its first row is the caption and
 // its last row the soft-key bar, so the main window's client area is columns x (rows - 2).
 void SetScreenSize(int columns, int rows);
+// How many cells each character takes on the screen (1 or 2); host::OneCell until the front end
+// sets its rule. nullptr goes back to one cell each.
+void SetCellWidth(CellWidth rule);
+CellWidth CellWidthRule();
+inline int CellsOf(char32_t character) { return CellWidthRule()(character); }
 
 struct WindowInfo {
     OsWindow handle;
@@ -99,10 +110,10 @@ void RequestRepaint();
 // A key press as the user makes it: WM_KEYDOWN with the virtual key to the focus window; after
 // translation, printable keys and Backspace and Return also give WM_CHAR. Both are posted, so they
 // are handled by the loop like any other input.
-void PressKey(std::uint32_t virtualKey);
+void PostKeyInput(std::uint32_t virtualKey);
 // A typed character: WM_CHAR alone, posted to the focus window, so that any character can be
 // typed and translation never doubles it.
-void TypeChar(char16_t character);
+void PostCharInput(char16_t character);
 
 // ---- Soft-key bar (soft_key_bar.cpp) ----
 struct SoftKey {
@@ -114,7 +125,7 @@ std::vector<SoftKey> SoftKeys(OsWindow owner);
 // Key `index` of that bar, as the bar keeps it; nullptr when there is no such key.
 const SoftKey* SoftKeyAt(OsWindow owner, std::size_t index);
 // Presses soft key `index` (0 left, 1 right) of the active window's bar: WM_COMMAND with the key's
-// command, posted to the bar's owner. F1 and F2 given to PressKey press them too. False when there
+// command, posted to the bar's owner. F1 and F2 given to PostKeyInput press them too. False when there
 // is no such key.
 bool PressSoftKey(int index);
 

@@ -16,7 +16,7 @@ OsWindow InputTarget() {
 
 // WM_KEYDOWN alone (repeat count 1); the loop's OsTranslateMessage adds WM_CHAR where the key
 // makes one. F1 and F2 are the soft keys: the shell takes them.
-void PressKey(std::uint32_t virtualKey) {
+void PostKeyInput(std::uint32_t virtualKey) {
     if (const int softKey = SoftKeyOfVirtualKey(virtualKey); softKey >= 0) {
         PressSoftKey(softKey);
         return;
@@ -28,7 +28,7 @@ void PressKey(std::uint32_t virtualKey) {
 
 // WM_CHAR alone, with no key message that translation could turn into a second character, so any
 // character can be typed, whether or not a key makes it.
-void TypeChar(char16_t character) {
+void PostCharInput(char16_t character) {
     if (const OsWindow target = InputTarget()) {
         OsPostMessage(target, WM_CHAR, character, 1);
     }

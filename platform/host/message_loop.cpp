@@ -1,9 +1,7 @@
 // The thread's message queue: posted messages in order, the quit message, and the idle wait that
 // OsGetMessage falls back on when nothing is due. Priority as on the real platform: posted
 // messages, then the quit message, then timer ticks.
-#include <algorithm>
 #include <chrono>
-#include <deque>
 #include <thread>
 
 #include "platform/host/window_system.h"
@@ -58,8 +56,8 @@ namespace detail {
 
 Next PeekNext() {
     const Process& state = State();
-    if (!state.posted.empty()) {
-        return state.posted.front().message == WM_QUIT ? Next::Quit : Next::Posted;
+    if (!state.posted.Empty()) {
+        return state.posted.Front().message == WM_QUIT ? Next::Quit : Next::Posted;
     }
     if (state.quitPosted) {
         return Next::Quit;
@@ -73,13 +71,13 @@ Next TakeNext(OsMsg* msg) {
     const Next next = PeekNext();
     switch (next) {
         case Next::Posted:
-            *msg = state.posted.front();
-            state.posted.pop_front();
+            *msg = state.posted.Front();
+            state.posted.PopFront();
             break;
         case Next::Quit:
-            if (!state.posted.empty()) {  // a WM_QUIT posted as a message, in its place in the queue
-                *msg = state.posted.front();
-                state.posted.pop_front();
+            if (!state.posted.Empty()) {  // a WM_QUIT posted as a message, in its place in the queue
+                *msg = state.posted.Front();
+                state.posted.PopFront();
             } else {
                 state.quitPosted = false;
                 *msg = OsMsg{nullptr, WM_QUIT, static_cast<OsWParam>(state.quitCode), 0, MessageTime()};
@@ -95,22 +93,24 @@ Next TakeNext(OsMsg* msg) {
 }
 
 void DropMessagesFor(OsWindow window) {
-    std::erase_if(State().posted, [window](const OsMsg& msg) { return msg.hwnd == window; });
+    State().posted.DropIf([window](const OsMsg& msg) { return msg.hwnd == window; });
 }
 
 }  // namespace detail
 
 void SetIdleWait(IdleWait wait) { detail::State().idleWait = std::move(wait); }
 
+std::size_t PostedMessageRoom() { return POSTED_MESSAGE_LIMIT - detail::State().posted.Size(); }
+
 }  // namespace host
 
-// A message for no window (nullptr) is the thread's own; a window must exist.
+// A message for no window (nullptr) is the thread's own; a window must exist, and the queue have
+// room.
 int OsPostMessage(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     if (window != nullptr && !host::detail::IsLive(window)) {
         return 0;
     }
-    host::detail::State().posted.push_back(OsMsg{window, message, wParam, lParam, host::MessageTime()});
-    return 1;
+    return host::detail::State().posted.PushBack(OsMsg{window, message, wParam, lParam, host::MessageTime()}) ? 1 : 0;
 }
 
 void OsPostQuitMessage(int exitCode) {
@@ -134,7 +134,8 @@ int OsGetMessage(OsMsg* msg) {
     }
 }
 
-// The character goes to the front of the queue, so it comes next, before any later input.
+// The character goes to the front of the queue, so it comes next, before any later input; like
+// any posted message, only while the queue has room.
 int OsTranslateMessage(const OsMsg* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) {
         return 0;
@@ -143,8 +144,10 @@ int OsTranslateMessage(const OsMsg* msg) {
     if (character == 0) {
         return 0;
     }
-    host::detail::State().posted.push_front(OsMsg{msg->hwnd, WM_CHAR, character, msg->lParam, host::MessageTime()});
-    return 1;
+    return host::detail::State().posted.PushFront(
+               OsMsg{msg->hwnd, WM_CHAR, character, msg->lParam, host::MessageTime()})
+               ? 1
+               : 0;
 }
 
 // Messages for the thread itself or for a window that is gone go nowhere.

@@ -52,9 +52,10 @@ void GetWindowText(OsWindow window, std::u16string* text) {
         text->clear();
         return;
     }
-    const OsResult length = std::max<OsResult>(detail::Deliver(window, WM_GETTEXTLENGTH, 0, 0), 0);
+    const OsResult length = std::max<OsResult>(detail::CallWindowProcedure(window, WM_GETTEXTLENGTH, 0, 0), 0);
     text->resize(static_cast<std::size_t>(length) + 1);
-    const OsResult copied = detail::Deliver(window, WM_GETTEXT, text->size(), reinterpret_cast<OsLParam>(text->data()));
+    const OsResult copied =
+        detail::CallWindowProcedure(window, WM_GETTEXT, text->size(), reinterpret_cast<OsLParam>(text->data()));
     text->resize(static_cast<std::size_t>(std::clamp<OsResult>(copied, 0, length)));
 }
 
@@ -126,8 +127,8 @@ void* WindowData(OsWindow window) { return detail::WindowData(window); }
 void NotifyParent(OsWindow control, std::uint16_t code) {
     const detail::WindowRecord* found = detail::Record(control);
     if (found != nullptr && found->parent != nullptr) {
-        detail::Deliver(found->parent, WM_COMMAND, MakeWParam(LowWord(found->id), code),
-                        reinterpret_cast<OsLParam>(control));
+        detail::CallWindowProcedure(found->parent, WM_COMMAND, MakeWParam(LowWord(found->id), code),
+                                    reinterpret_cast<OsLParam>(control));
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "platform/host/failures.h"
 #include "platform/host/host.h"
+#include "platform/host/posted_queue.h"
 #include "platform/host/power_supply.h"
 
 namespace host::detail {
@@ -78,6 +78,7 @@ struct Process {
     std::map<std::uintptr_t, WindowRecord> windows;
     int columns = PROCESS_SCREEN_COLUMNS;
     int rows = PROCESS_SCREEN_ROWS;
+    CellWidth cellWidth = OneCell;
     bool repaint = false;
     TopLevelObserver observer;
     // window_class.cpp: the program's classes, and the system classes a front end realises
@@ -87,7 +88,7 @@ struct Process {
     OsWindow focus = nullptr;
     OsWindow active = nullptr;
     // message_loop.cpp
-    std::deque<OsMsg> posted;
+    PostedQueue posted;
     bool quitPosted = false;
     int quitCode = 0;
     IdleWait idleWait;  // empty: the default wait
@@ -152,7 +153,7 @@ OsWindow NewHandle();
 // procedure, which may have destroyed any window.
 WindowRecord* Record(OsWindow window);
 // Calls the window's procedure; 0 for a handle that names no window.
-OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
+OsResult CallWindowProcedure(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam);
 
 // ---- What is known of a window (window_properties.cpp) ----
 // The window exists (it may be in the middle of being destroyed).

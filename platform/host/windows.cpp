@@ -72,7 +72,7 @@ bool FailsByInjection(bool child, std::u16string_view className) {
 // Made visible while top-level: shown, then activated (WM_ACTIVATE, then the focus if it is not
 // already inside).
 void ShowTopLevel(OsWindow window) {
-    detail::Deliver(window, WM_SHOWWINDOW, 1, 0);
+    detail::CallWindowProcedure(window, WM_SHOWWINDOW, 1, 0);
     if (detail::IsLive(window)) {
         ActivateWindow(window);
     }
@@ -100,6 +100,12 @@ void SetScreenSize(int columns, int rows) {
     }
 }
 
+void SetCellWidth(CellWidth rule) {
+    detail::State().cellWidth = rule != nullptr ? rule : OneCell;
+    RequestRepaint();
+}
+CellWidth CellWidthRule() { return detail::State().cellWidth; }
+
 bool TakeRepaintRequest() { return std::exchange(detail::State().repaint, false); }
 void RequestRepaint() { detail::State().repaint = true; }
 
@@ -113,7 +119,7 @@ WindowRecord* Record(OsWindow window) {
     return found != windows.end() ? &found->second : nullptr;
 }
 
-OsResult Deliver(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+OsResult CallWindowProcedure(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     const WindowRecord* target = Record(window);
     return target != nullptr ? target->procedure(window, message, wParam, lParam) : 0;
 }
@@ -155,7 +161,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
         observer.created(handle, windowClass.name, title != nullptr ? title : u"");
     }
     RequestRepaint();
-    if (detail::Deliver(handle, WM_CREATE, 0, 0) == -1) {
+    if (detail::CallWindowProcedure(handle, WM_CREATE, 0, 0) == -1) {
         OsDestroyWindow(handle);
         return nullptr;
     }
@@ -187,7 +193,7 @@ int OsDestroyWindow(OsWindow window) {
     for (const OsWindow child : ChildrenOf(window)) {
         OsDestroyWindow(child);
     }
-    detail::Deliver(window, WM_DESTROY, 0, 0);
+    detail::CallWindowProcedure(window, WM_DESTROY, 0, 0);
     const Window* destroyed = Record(window);
     if (destroyed == nullptr) {  // a procedure reset the whole system meanwhile
         return 1;
@@ -222,7 +228,7 @@ int OsShowWindow(OsWindow window, int showState) {
         if (!show) {
             detail::WindowLeaving(window, target->parent);
         }
-        detail::Deliver(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
+        detail::CallWindowProcedure(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
     }
     if (show && topLevel && ActiveWindow() != window && detail::IsLive(window)) {
         ActivateWindow(window);
@@ -254,7 +260,7 @@ int OsMoveWindow(OsWindow window, std::int32_t x, std::int32_t y, std::int32_t w
         host::RequestRepaint();
     }
     if (client.right != before.right || client.bottom != before.bottom) {
-        host::detail::Deliver(
+        host::detail::CallWindowProcedure(
             window, WM_SIZE, SIZE_RESTORED,
             MakeLParam(static_cast<std::uint16_t>(client.right), static_cast<std::uint16_t>(client.bottom)));
     }

@@ -89,10 +89,18 @@ keys() {
 }
 # click NAME COLUMN ROW (from 0): the left mouse button pressed and released, as xterm reports it.
 click() {
-    local at
-    printf -v at '%b' "\\x$(printf %x $((33 + $2)))\\x$(printf %x $((33 + $3)))"
-    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -l $'\e[M '"$at"$'\e[M#'"$at"
+    mouse_button "$1" press "$2" "$3"
+    mouse_button "$1" release "$2" "$3"
 }
+# mouse_button NAME press|release COLUMN ROW: the left button's press or release alone.
+mouse_button() {
+    local at code=' '
+    [ "$2" = press ] || code='#'
+    printf -v at '%b' "\\x$(printf %x $((33 + $3)))\\x$(printf %x $((33 + $4)))"
+    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -l $'\e[M'"$code$at"
+}
+# The running time that window NAME shows, in minutes; nothing while the line is out of view.
+minutes_shown() { screen_of "$1" | sed -n 's/.*time running: \([0-9]*\)h:\([0-9]*\)m.*/\1 \2/p' | awk '{ print $1 * 60 + $2 }'; }
 pane_value() { tmux -L "$TMUX_SERVER" display-message -p -t "tollwick:=$1" "$2"; }
 # output_flow NAME off|on: stops or restarts the output of window NAME's terminal, as Ctrl-S does
 # on a terminal that honours it (the program's own modes cannot turn this off).
@@ -165,14 +173,18 @@ expect_exit() {
 # Nothing of Tollwick's own screen (its title, its report, its soft keys) is in the text given.
 nothing_of_tollwick_in() { ! grep -qE 'Tollwick 0\.7|battery level|F1/F5' <<<"$1"; }
 # The terminal is back as it was: the shell's screen as it was before the start (below which the
-# shell may have said how the program ended), the same modes (line editing, echo, flow control),
-# the cursor shown, no keypad or mouse mode.
+# shell may have said how the program ended), and its modes as expect_modes_restored says.
 expect_restored() {
     local screen
     screen=$(screen_of "$1")
     if [ "$(head -1 <<<"$screen")" != "$(shell_text "$1")" ] || ! nothing_of_tollwick_in "$screen"; then
         fail "window $1 did not get the shell's screen back"
     fi
+    expect_modes_restored "$1"
+}
+# The terminal's modes are back as they were: the same as before the start (line editing, echo,
+# flow control), the normal screen, the cursor shown, no keypad or mouse mode.
+expect_modes_restored() {
     diff "$WORK/$1.stty-before" "$WORK/$1.stty" >/dev/null ||
         fail "window $1 was left with other modes: $(diff "$WORK/$1.stty-before" "$WORK/$1.stty")"
     grep -qE '(^| )icanon( |$)' "$WORK/$1.stty" || fail "window $1 was left without line editing: $(cat "$WORK/$1.stty")"

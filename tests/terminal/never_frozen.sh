@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Nothing the user does to the terminal freezes the program: after Ctrl-S the minutes still tick
-# on screen and SIGTERM still closes it; after a stop and a continue it takes the terminal back at
+# Nothing the user does to the terminal freezes the program: after a click, and after Ctrl-S, the
+# minutes still tick on screen, and SIGTERM still closes it; after a stop and a continue it takes the terminal back at
 # once (keypad mode too, which the shell may have reset meanwhile), with no key pressed; and no
 # continue waits on a terminal that takes nothing.
 . "$(dirname "$0")/lib.sh"
@@ -8,12 +8,22 @@
 battery 80
 start main TOLLWICK_MINUTE_MS=100
 expect_text main "time running: 0h:1m"
+# A click as a person makes one, the release well after the press: on "Refresh", with the reading
+# changed, and then no key to come.
+battery 70
+mouse_button main press 3 $((ROWS_ - 1))
+expect_text main " battery level : 70%"
+mouse_button main release 3 $((ROWS_ - 1))
+minutes=$(minutes_shown main)
+wait_until 10 bash -c "(( \$(tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=main' | sed -n 's/.*time running: 0h:\\([0-9]*\\)m.*/\\1/p') >= $((minutes + 3)) ))" ||
+    fail "the minutes stopped after a click"
 keys main C-s
-expect_text main "time running: 0h:6m"
+expect_text main "time running: 0h:$((minutes + 8))m"
 kill -TERM "$(app_pid main)"
 expect_exit main 0
 expect_restored main
 
+battery 80
 start stopped
 expect_view stopped "$FIRST_REPORT_ON_BATTERY_80"
 [ "$(pane_value stopped '#{keypad_cursor_flag}')" = 1 ] || fail "no keypad mode to begin with"

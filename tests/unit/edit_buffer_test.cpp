@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/test_text.h"
+
 namespace {
 
 using host::EditBuffer;
@@ -163,6 +165,48 @@ TEST_F(EditBufferTest, LinesWrapAtSpacesThenHardAtTheWidth) {
     }
 }
 
+TEST_F(EditBufferTest, WideCharactersTakeTwoCellsAndNeverStraddleTheWidth) {
+    const std::u16string wide = u"\u6F22";
+    const std::u16string smile = SMILE;
+    struct Case {
+        std::u16string text;
+        int width;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {wide + wide + wide, 4, {wide + wide, wide}},
+        {u"a" + wide + wide, 4, {u"a" + wide, wide}},      // the second would take cells 4 and 5
+        {u"ab" + smile + u"c", 4, {u"ab" + smile, u"c"}},  // a pair is one character of two cells
+        {u"ab " + wide + wide, 4, {u"ab", wide + wide}},
+        {wide + u"x", 1, {wide, u"x"}},  // wider than the line: alone on it
+    };
+    for (const Case& c : cases) {
+        buffer->SetViewSize(c.width, 10, false, TwoCellsForWide);
+        buffer->SetText(c.text);
+        EXPECT_EQ(Lines(*buffer), c.lines) << Narrow(c.text) << " at " << c.width;
+    }
+
+    // Columns count cells; Up and Down keep the column, or stop before the character that covers it.
+    buffer->SetViewSize(10, 10, false, TwoCellsForWide);
+    buffer->SetText(u"abcde\n" + wide + wide + u"x");
+    const struct {
+        std::size_t position;
+        int column;
+    } columns[] = {{7, 2}, {8, 4}, {9, 5}};
+    for (const auto& c : columns) {
+        EXPECT_EQ(buffer->ColumnOf(c.position), c.column) << c.position;
+    }
+    buffer->SetSelection(3, 3);
+    buffer->MoveDown();
+    EXPECT_EQ(buffer->Caret(), 7u) << "column 3 is inside the second wide character";
+    buffer->MoveRight();
+    buffer->MoveUp();
+    EXPECT_EQ(buffer->Caret(), 4u);
+
+    buffer->SetViewSize(4, 10, false, host::OneCell);  // a new rule re-wraps
+    EXPECT_EQ(Lines(*buffer), (std::vector<std::u16string>{u"abcd", u"e", wide + wide + u"x"}));
+}
+
 TEST_F(EditBufferTest, EditsRewrapLikeAFreshText) {
     Load(u"the battery is full and i think we are going to last 3 days\nsecond line here", 9);
     auto fresh = std::make_unique<EditBuffer>();
@@ -190,6 +234,23 @@ TEST_F(EditBufferTest, EditsRewrapLikeAFreshText) {
     buffer->SetViewSize(4, 10);
     fresh->SetViewSize(4, 10);
     EXPECT_EQ(Lines(*buffer), Lines(*fresh));
+
+    // Every one-character edit at every place, at every width: words of each length, a wide
+    // character, a paragraph's end.
+    const std::u16string text = u"a bb ccc dddd eeeee \u6F22 ff\ng hhhhhhhhh i";
+    for (int width = 1; width <= 9; ++width) {
+        buffer->SetViewSize(width, 10, false, TwoCellsForWide);
+        fresh->SetViewSize(width, 10, false, TwoCellsForWide);
+        for (std::int32_t at = 0; at <= static_cast<std::int32_t>(text.size()); ++at) {
+            for (const std::u16string edit : {u" ", u"x", u"\u6F22", u"\n", u""}) {
+                buffer->SetText(text);
+                buffer->SetSelection(at, edit.empty() ? at + 1 : at);
+                buffer->ReplaceSelection(edit);
+                fresh->SetText(buffer->Text());
+                ASSERT_EQ(Lines(*buffer), Lines(*fresh)) << "width " << width << ", at " << at << ": " << Narrow(edit);
+            }
+        }
+    }
 }
 
 // Keys: L R U D H(ome) E(nd) B(ackspace) X (Delete).

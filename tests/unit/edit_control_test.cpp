@@ -241,10 +241,10 @@ TEST_F(EditControlTest, TypedCharactersEditAtTheCaret) {
 
 TEST_F(EditControlTest, KeysFromTheUserReachTheFocusedControl) {
     OsSetFocus(edit);
-    host::TypeChar(u'o');
-    host::TypeChar(u'k');
-    host::PressKey(VK_LEFT);
-    host::PressKey(VK_BACK);
+    host::PostCharInput(u'o');
+    host::PostCharInput(u'k');
+    host::PostKeyInput(VK_LEFT);
+    host::PostKeyInput(VK_BACK);
     host::PumpPending();
     EXPECT_EQ(Text(), u"k");
 }

@@ -25,6 +25,7 @@ inline std::string Row(const Grid& grid, int row) {
             case U'\u2510':
             case U'\u2514':
             case U'\u2518': text += '+'; break;
+            case terminal::WIDE_TAIL: text += '~'; break;  // the second cell of a wide character
             default: text += ch < 0x80 ? static_cast<char>(ch) : '?';
         }
     }

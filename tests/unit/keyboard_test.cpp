@@ -10,10 +10,10 @@ TEST_F(KeyboardTest, PressedKeysReachTheFocusInOrderWithTheirCharacters) {
     const OsWindow child = Child(window);
     OsSetFocus(child);
     Log().clear();
-    host::PressKey('H');
-    host::PressKey(VK_LEFT);
-    host::TypeChar(u'%');
-    host::PressKey(VK_RETURN);
+    host::PostKeyInput('H');
+    host::PostKeyInput(VK_LEFT);
+    host::PostCharInput(u'%');
+    host::PostKeyInput(VK_RETURN);
     EXPECT_EQ(host::PumpPending(), 6);
     std::vector<std::pair<std::uint32_t, OsWParam>> got;
     for (const LoggedMessage& logged : Log()) {

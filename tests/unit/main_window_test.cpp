@@ -110,8 +110,8 @@ TEST_F(MainWindowTest, TypedTextIsWipedByTheNextReport) {
     std::string report;
     Run({[&] {
              report = ViewText();
-             host::TypeChar(u'Q');
-             host::TypeChar(u'Z');
+             host::PostCharInput(u'Q');
+             host::PostCharInput(u'Z');
          },
          [] { EXPECT_NE(ViewText().find("QZ"), std::string::npos) << ViewText(); }, [] { host::AdvanceClock(MINUTE); },
          [&] {

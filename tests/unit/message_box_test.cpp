@@ -16,8 +16,8 @@ TEST_F(MessageBoxTest, MessageBoxIsModalOverADisabledOwner) {
     host::SetMessageBoxPresenter([&](const host::MessageBoxRecord& box) {
         EXPECT_EQ(box.owner, child);
         keysDead = !host::PressSoftKey(0);
-        host::PressKey('A');
-        host::TypeChar(u'b');
+        host::PostKeyInput('A');
+        host::PostCharInput(u'b');
         return 42;
     });
     Log().clear();

@@ -131,6 +131,30 @@ TEST_F(MessageLoopTest, MessagesForAGoneWindowAreDropped) {
     EXPECT_EQ(Log()[0].window, other);
 }
 
+TEST_F(MessageLoopTest, AFullQueueRefusesPostsUntilMessagesAreTaken) {
+    const OsWindow window = TopLevel();
+    for (std::size_t i = 0; i < host::POSTED_MESSAGE_LIMIT; ++i) {
+        ASSERT_EQ(OsPostMessage(window, WM_COMMAND, i, 0), 1) << i;
+    }
+    EXPECT_EQ(host::PostedMessageRoom(), 0u);
+    EXPECT_EQ(OsPostMessage(window, WM_COMMAND, 1, 0), 0);
+    EXPECT_EQ(OsPostMessage(nullptr, WM_COMMAND, 2, 0), 0);
+    OsPostQuitMessage(5);  // not a posted message: it still gets through
+    OsMsg msg{};
+    ASSERT_EQ(OsGetMessage(&msg), 1);
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_EQ(host::PostedMessageRoom(), 1u);
+    const OsMsg key{window, WM_KEYDOWN, 'A', 1, 0};
+    EXPECT_EQ(OsTranslateMessage(&key), 1) << "its character takes the room the message taken left";
+    EXPECT_EQ(OsTranslateMessage(&key), 0) << "full again";
+    EXPECT_EQ(host::PumpPending(), static_cast<int>(host::POSTED_MESSAGE_LIMIT));
+    EXPECT_EQ(host::PostedMessageRoom(), host::POSTED_MESSAGE_LIMIT);
+    EXPECT_EQ(OsPostMessage(window, WM_COMMAND, 3, 0), 1);
+    int code = 0;
+    EXPECT_TRUE(host::QuitPosted(&code));
+    EXPECT_EQ(code, 5);
+}
+
 TEST_F(MessageLoopTest, PumpDeliversWhatIsDueAndLeavesTheQuit) {
     const OsWindow window = TopLevel();
     OsSetTimer(window, 1, 100);

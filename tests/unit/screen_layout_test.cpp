@@ -151,6 +151,24 @@ TEST(ScreenLayoutTest, TextIsShownCellByCell) {
     EXPECT_EQ(grid.At(3, 0).ch, U'\uFFFD') << "a lone surrogate";
 }
 
+TEST(ScreenLayoutTest, WideCharactersTakeTheirTwoCellsAndNeverPassTheEdge) {
+    host::SetCellWidth(TwoCellsForWide);
+    // The view's text ends before the scroll bar in column 29, where the last wide character
+    // would take its second cell.
+    ScreenModel model = MainWindow({u"a\u6F22b", u"\U0001F600", std::u16string(28, u'x') + u"\u6F22"});
+    model.title = u"\u6F22\u6F22 0.7";
+    model.view.focused = true;
+    model.view.caretLine = 1;
+    model.view.caretColumn = 2;  // after the smile
+    const Grid grid = ComposeScreen(model, 30, 8);
+    EXPECT_EQ(Row(grid, 0), " ?~?~ 0.7        Ctrl-C quits ");
+    EXPECT_EQ(Row(grid, 1), "a?~b                         ^");
+    EXPECT_EQ(grid.At(1, 1).ch, U'\u6F22');
+    EXPECT_EQ(Row(grid, 2), "?~                           :");
+    EXPECT_EQ(Row(grid, 3), std::string(28, 'x') + " :");
+    EXPECT_EQ(grid.cursorColumn, 2);
+}
+
 TEST(ScreenLayoutTest, ViewKeepsItsSizeOnAResizedScreen) {
     // Made on 30 x 8, shown on a smaller and on a larger screen.
     ScreenModel model = MainWindow({u"0123456789012345678901234567", u"two", u"three", u"four", u"five", u"six"});

@@ -46,9 +46,9 @@ TEST_F(SoftKeyBarTest, BarFromTheTemplatePostsCommandsToItsOwner) {
     const OsWindow child = Child(owner);
     OsSetFocus(child);
     Log().clear();
-    host::PressKey(VK_F1);
+    host::PostKeyInput(VK_F1);
     EXPECT_TRUE(host::PressSoftKey(1));
-    host::PressKey(VK_F2);
+    host::PostKeyInput(VK_F2);
     EXPECT_FALSE(host::PressSoftKey(2));
     EXPECT_FALSE(host::PressSoftKey(-1));
     host::PumpPending();

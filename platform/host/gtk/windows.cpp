@@ -200,7 +200,7 @@ gboolean Windows::OnKeyPressed(GtkEventControllerKey* /*controller*/, guint keyv
     if (virtualKey == 0) {
         return FALSE;
     }
-    host::PressKey(virtualKey);
+    host::PostKeyInput(virtualKey);
     static_cast<Windows*>(data)->delivered_();
     return TRUE;
 }

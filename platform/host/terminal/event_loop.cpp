@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/host/terminal/input.h"
 #include "platform/host/terminal/snapshot.h"
 
 namespace terminal {
@@ -14,14 +13,14 @@ namespace terminal {
 EventLoop::EventLoop(Screen& screen, services::MinuteClock& clock)
     : screen_(screen),
       clock_(clock),
-      input_([this] { return static_cast<short>(screen_.Held() && !inputClosed_ ? POLLIN : 0); },
-             [this](short events) { OnInput(events); }) {
+      input_([this] { return screen_.Held(); }, [this](const InputAction& action) { OnInput(action); },
+             [this] { RequestClose(); }) {
     input_.SetDescriptor(STDIN_FILENO);
     signals_.onSignal = [this](int signalNumber) { OnSignal(signalNumber); };
     sources_ = {&signals_, &input_, &screen_.Output()};
 }
 
-bool EventLoop::Open(std::string* error) { return signals_.Open(error); }
+bool EventLoop::Open(std::string* error) { return signals_.Open(error) && input_.Open(error); }
 
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
@@ -97,25 +96,19 @@ void EventLoop::OnSignal(int signalNumber) {
     }
 }
 
-void EventLoop::OnInput(short events) {
-    if ((events & POLLIN) != 0) {
-        InputAction action;
-        while (NextInput(&action)) {
-            if (action.kind == InputAction::Kind::Resize) {
-                Resize();
-            } else if (boxOpen_) {
-                // The owner is disabled while the box is up: only its button answers.
-                if (action.kind == InputAction::Kind::Key && action.value == VK_RETURN) {
-                    CloseBox();
-                }
-            } else {
-                Deliver(action, screen_.Shown(), ReportView(main_));
-            }
+void EventLoop::OnInput(const InputAction& action) {
+    if (action.kind == InputAction::Kind::Resize) {
+        Resize();
+    } else if (boxOpen_) {
+        // The owner is disabled while the box is up: only its button answers.
+        if (action.kind == InputAction::Kind::Key && action.value == VK_RETURN) {
+            CloseBox();
         }
-    }
-    if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        inputClosed_ = true;  // the terminal is gone: as good as a hang-up
-        RequestClose();
+    } else if (action.kind == InputAction::Kind::Click || action.kind == InputAction::Kind::Wheel) {
+        PostInput(action, screen_.Shown(), ReportView(main_));
+    } else {
+        // No view to look up for a key: that copies its title, and a paste brings thousands.
+        PostInput(action, screen_.Shown());
     }
 }
 
@@ -139,9 +132,8 @@ void EventLoop::RequestClose() {
     if (boxOpen_) {
         CloseBox();
     }
-    if (main_ != nullptr && host::IsWindow(main_)) {
-        OsPostMessage(main_, WM_CLOSE, 0, 0);
-    } else {
+    // A queue too full to take the close still ends the loop.
+    if (main_ == nullptr || !host::IsWindow(main_) || OsPostMessage(main_, WM_CLOSE, 0, 0) == 0) {
         OsPostQuitMessage(0);
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/terminal/input.h"
 #include "platform/host/terminal/screen.h"
 #include "platform/host/terminal/signal_source.h"
 #include "platform/host/terminal/snapshot.h"
@@ -28,6 +29,8 @@ public:
     // SIGTSTP, SIGTTIN and SIGTTOU stop with the terminal put back. Must come before the screen
     // opens, so that ncurses keeps to its own signals.
     bool Open(std::string* error);
+    // What curses reads the terminal's key sequences from, once the loop is open.
+    FILE* CursesInput() const { return input_.CursesInput(); }
 
     // Adds a source to wait on; it must outlive the loop's use of it.
     void AddSource(services::EventSource& source) { sources_.push_back(&source); }
@@ -49,7 +52,7 @@ public:
 private:
     void Paint();
     void OnSignal(int signalNumber);
-    void OnInput(short events);
+    void OnInput(const InputAction& action);
     void Resize();
     void RequestClose();
     void CloseBox();
@@ -57,14 +60,13 @@ private:
     Screen& screen_;
     services::MinuteClock& clock_;
     SignalSource signals_;
-    services::DescriptorSource input_;
+    TerminalInput input_;
     std::vector<services::EventSource*> sources_;
     std::vector<pollfd> fds_;
     std::vector<std::size_t> sourceEnds_;  // where each source's entries end in fds_
 
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
-    bool inputClosed_ = false;
     bool closing_ = false;
     std::u16string_view paintedNote_;  // the title note as last painted
     WindowSnapshot snapshot_;          // kept, so that a paint allocates nothing

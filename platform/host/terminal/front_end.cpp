@@ -16,6 +16,7 @@ bool FrontEnd::Start(std::string* error) {
         return false;
     }
     std::setlocale(LC_ALL, "");
+    host::SetCellWidth(TerminalCellWidth);
     services::Settings settings;
     if (!services::ReadSettings(&settings, error)) {
         return false;
@@ -31,7 +32,7 @@ bool FrontEnd::Start(std::string* error) {
     }
     clock_ = std::make_unique<services::MinuteClock>(settings.minuteMs);
     loop_ = std::make_unique<EventLoop>(*screen_, *clock_);
-    if (!loop_->Open(error) || !screen_->Open(error)) {
+    if (!loop_->Open(error) || !screen_->Open(loop_->CursesInput(), error)) {
         return false;
     }
     loop_->AddSource(meeting);

@@ -132,10 +132,11 @@ attr_t AttributesOf(Style style) {
     return A_NORMAL;
 }
 
-// Drawing characters in a locale that cannot show them, and anything not one cell wide.
+// What the terminal is given for a character: the character itself where the locale can show it
+// (in the cells TerminalCellWidth gives it), else a stand-in of one cell.
 wchar_t Displayable(char32_t ch) {
     const wchar_t wide = static_cast<wchar_t>(ch);
-    if (wcwidth(wide) == 1) {
+    if (wcwidth(wide) > 0) {
         return wide;
     }
     switch (ch) {
@@ -163,7 +164,7 @@ bool InForeground() {
 
 }  // namespace
 
-bool Screen::Open(std::string* error) {
+bool Screen::Open(FILE* keys, std::string* error) {
     if (opened_) {
         return true;
     }
@@ -177,7 +178,7 @@ bool Screen::Open(std::string* error) {
         return false;
     }
     // ncurses writes only into our pipe: the terminal's modes are set here, not by ncurses.
-    SCREEN* screen = newterm(nullptr, output_.File(), stdin);
+    SCREEN* screen = newterm(nullptr, output_.File(), keys);
     if (screen == nullptr) {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
@@ -194,6 +195,10 @@ bool Screen::Open(std::string* error) {
     Append(&restoreSequence_, Capability("cnorm"));
     Append(&restoreSequence_, Capability("rmkx"));
     Append(&restoreSequence_, Capability("rmcup"));
+    // Every byte as the terminal sent it: in the C locale curses would take the eighth bit off.
+    // What it sends to the terminal for this is thrown away below: it changes only what the
+    // terminal's Alt key sends.
+    meta(stdscr, TRUE);
     // Until a screen has been ended and refreshed once, ncurses takes it for a bare terminfo user
     // and flushes after every cursor move: an update would reach the pipe in several writes. The
     // pipe is not a terminal, so neither call touches the terminal's modes, and what they write
@@ -203,6 +208,8 @@ bool Screen::Open(std::string* error) {
     output_.Discard();
     return true;
 }
+
+int TerminalCellWidth(char32_t character) { return wcwidth(static_cast<wchar_t>(character)) == 2 ? 2 : 1; }
 
 void ShareScreenSize(int columns, int rows) {
     host::SetScreenSize(std::max(1, columns), std::max(MIN_SCREEN_ROWS, rows));
@@ -329,6 +336,8 @@ void Screen::Show(const ScreenModel& model) {
     const bool changed = !composed_ || grid_.columns != columns_ || grid_.rows != rows_ || !(model == shownModel_);
     if (changed) {
         ComposeScreen(model, columns_, rows_, &grid_);
+        // The same number of lines on both sides: the copy reuses the storage of each.
+        ResizeLines(&shownModel_.view.lines, model.view.lines.size(), &spareLines_);
         shownModel_ = model;
         composed_ = true;
     } else if (!redrawAll_) {
@@ -368,6 +377,9 @@ void Screen::Paint(const Grid& grid) {
                 continue;
             }
             last = cell;
+            if (cell.ch == WIDE_TAIL) {
+                continue;  // drawn by the wide character before it
+            }
             const wchar_t text[2] = {Displayable(cell.ch), L'\0'};
             cchar_t wide;
             setcchar(&wide, text, AttributesOf(cell.style), 0, nullptr);

@@ -23,12 +23,17 @@ inline constexpr int MIN_SCREEN_ROWS = 3;
 // Gives the window system the terminal's size, within those limits.
 void ShareScreenSize(int columns, int rows);
 
+// The cells a character takes on the terminal in the locale in force: two for a wide character,
+// one for any other, a character the locale cannot show taking the one cell of its stand-in.
+int TerminalCellWidth(char32_t character);
+
 class Screen {
 public:
     // Loads the terminal's description and checks that it can show the window; false, with the
     // reason, when it cannot. Nothing reaches the terminal yet. The signal handlers of the event
-    // loop must be in place first, so that ncurses keeps to its own.
-    bool Open(std::string* error);
+    // loop must be in place first, so that ncurses keeps to its own. ncurses reads the terminal's
+    // key sequences from `keys`.
+    bool Open(FILE* keys, std::string* error);
 
     // The terminal's size now (also before Start) as it is drawn: from 1 to MAX_SCREEN_SIDE cells
     // each way.
@@ -88,6 +93,7 @@ private:
     int paintedColumns_ = 0;
     int paintedRows_ = 0;
     ScreenModel shownModel_;
+    std::vector<std::u16string> spareLines_;
     Grid grid_{0, 0};
     bool composed_ = false;
 };

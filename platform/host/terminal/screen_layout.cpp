@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/host/host.h"
 #include "platform/host/utf16.h"
 
 namespace terminal {
@@ -24,8 +25,8 @@ constexpr char32_t REPLACEMENT = U'\uFFFD';
 constexpr char16_t BUTTON_TEXT[] = u"[ OK ]";
 constexpr int BOX_TEXT_WIDTH = 48;
 
-// The cell of `text` at `*at`, moving past it: a surrogate pair is one cell, a control character
-// shows as '?'.
+// The character of `text` at `*at` as a cell shows it, moving past it: a surrogate pair is one
+// character, a control character shows as '?'.
 char32_t NextCell(std::u16string_view text, std::size_t* at) {
     const char16_t unit = text[*at];
     ++*at;
@@ -46,8 +47,8 @@ char32_t NextCell(std::u16string_view text, std::size_t* at) {
 
 int CellCount(std::u16string_view text) {
     int count = 0;
-    for (std::size_t at = 0; at < text.size(); ++count) {
-        NextCell(text, &at);
+    for (std::size_t at = 0; at < text.size();) {
+        count += host::CellsOf(NextCell(text, &at));
     }
     return count;
 }
@@ -227,6 +228,21 @@ ScrollBarPart HitScrollBar(const ScrollBarZone& zone, int row, int column) {
     return row > zone.thumbBottom ? ScrollBarPart::PageDown : ScrollBarPart::Thumb;
 }
 
+void ResizeLines(std::vector<std::u16string>* lines, std::size_t count, std::vector<std::u16string>* spare) {
+    while (lines->size() > count) {
+        spare->push_back(std::move(lines->back()));
+        lines->pop_back();
+    }
+    while (lines->size() < count) {
+        if (spare->empty()) {
+            lines->emplace_back();
+        } else {
+            lines->push_back(std::move(spare->back()));
+            spare->pop_back();
+        }
+    }
+}
+
 Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
 
 void Grid::Reset(int columnCount, int rowCount) {
@@ -245,13 +261,18 @@ int Grid::Put(int row, int column, std::u16string_view text, Style style, int en
     const int end = endColumn < 0 ? columns : std::min(endColumn, columns);
     for (std::size_t at = 0; at < text.size();) {
         const char32_t ch = NextCell(text, &at);
-        if (column >= end) {
+        const int width = host::CellsOf(ch);
+        if (column + width > end) {
             break;
         }
         if (row >= 0 && row < rows && column >= 0) {
-            cells[Index(row, column)] = {ch, style};
+            Cell* cell = &cells[Index(row, column)];
+            cell[0] = {ch, style};
+            if (width == 2) {
+                cell[1] = {WIDE_TAIL, style};
+            }
         }
-        ++column;
+        column += width;
     }
     return column;
 }

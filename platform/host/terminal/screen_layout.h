@@ -15,6 +15,9 @@ namespace terminal {
 
 enum class Style : std::uint8_t { Plain, Title, Bar, BarLabel, ScrollBar, Box, Button };
 
+// The second cell of a character two cells wide: the character in the cell before draws it.
+inline constexpr char32_t WIDE_TAIL = 0;
+
 struct Cell {
     char32_t ch = U' ';
     Style style = Style::Plain;
@@ -39,6 +42,11 @@ struct ViewModel {
     int caretLine = 0, caretColumn = 0;
     bool operator==(const ViewModel&) const = default;
 };
+
+// Resizes a view's lines to `count`, keeping the storage of any it drops in *spare for the next
+// time it grows: taking and copying views then allocates nothing once the storage has grown to
+// them, however the number of lines in view goes up and down.
+void ResizeLines(std::vector<std::u16string>* lines, std::size_t count, std::vector<std::u16string>* spare);
 
 struct BoxModel {
     bool present = false;
@@ -96,7 +104,9 @@ struct Grid {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
     }
     const Cell& At(int row, int column) const { return cells[Index(row, column)]; }
-    // Writes text from (row, column), clipped to the grid and to `endColumn`; returns the column after it.
+    // Writes text from (row, column), each character in the cells host::CellsOf gives it, clipped
+    // to the grid and to `endColumn` (a wide character that would pass it is left out); returns the
+    // column after it.
     int Put(int row, int column, std::u16string_view text, Style style, int endColumn = -1);
     void Fill(int row, int column, int count, char32_t ch, Style style);
 };

@@ -9,7 +9,8 @@
 namespace terminal {
 namespace {
 
-void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view) {
+void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, ViewModel* view,
+                  std::vector<std::u16string>* spareLines) {
     view->present = true;
     view->left = main.rect.left + edit.rect.left;
     view->top = main.rect.top + 1 + edit.rect.top;  // the client area starts below the caption row
@@ -19,8 +20,7 @@ void SnapshotView(const host::WindowInfo& edit, const host::WindowInfo& main, Vi
     view->lineCount = host::EditLineCount(edit.handle);
     view->firstVisible = host::EditFirstVisibleLine(edit.handle);
     const int last = std::min(view->lineCount, view->firstVisible + view->height);
-    // Resized, not cleared, so that the lines keep their storage from one snapshot to the next.
-    view->lines.resize(static_cast<std::size_t>(std::max(0, last - view->firstVisible)));
+    ResizeLines(&view->lines, static_cast<std::size_t>(std::max(0, last - view->firstVisible)), spareLines);
     for (int line = view->firstVisible; line < last; ++line) {
         view->lines[static_cast<std::size_t>(line - view->firstVisible)].assign(host::EditLine(edit.handle, line));
     }
@@ -73,7 +73,7 @@ ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
         AssignLabel(host::SoftKeyAt(mainWindow, 1), &model.rightLabel);
     }
     if (FindReportView(mainWindow, &child_)) {
-        SnapshotView(child_, main_, &model.view);
+        SnapshotView(child_, main_, &model.view, &spareLines_);
     } else {
         model.view = {};
     }

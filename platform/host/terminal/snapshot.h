@@ -20,6 +20,7 @@ public:
 
 private:
     ScreenModel model_;
+    std::vector<std::u16string> spareLines_;
     host::WindowInfo main_{};
     host::WindowInfo child_{};
 };
