@@ -21,9 +21,7 @@ endfunction()
 
 # The copyright file in the machine-readable format: the holder and the terms are LICENSE's own.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${license}")
-set(TOLLWICK_COPYRIGHT ${CMAKE_MATCH_1})
+string(REGEX REPLACE "^Copyright \\(c\\) " "" TOLLWICK_COPYRIGHT "${TOLLWICK_COPYRIGHT_LINE}")
 string(REGEX REPLACE "^.*\n\n(Permission )" "\\1" terms "${license}")
 string(STRIP "${terms}" terms)
 # In the format a blank line of the text is a lone full stop, and every line is indented by one.
@@ -88,8 +86,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_PACKAGE_NAME tollwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Tollwick developers")
-set(CPACK_PACKAGE_CONTACT "The Tollwick developers <developers@tollwick.invalid>")
+set(CPACK_PACKAGE_VENDOR "${TOLLWICK_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${TOLLWICK_PUBLISHER} <developers@tollwick.invalid>")
 # Each package's description carries its own summary; CPack would put a shared one above each.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

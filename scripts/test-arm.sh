@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}" clang lld llvm mingw-w64 qemu-user-static debootstrap xvfb osslsigncode openssl \
-    imagemagick
+    imagemagick wixl msitools
 
 architectures=("$@")
 [ ${#architectures[@]} -gt 0 ] || architectures=(arm64 armv7)

@@ -37,6 +37,15 @@ bool OneCopy::Activate(OsWindow window) const {
     return IsRemoteWindowToken(window, &remoteWindowToken_) && found_.state == RunningCopy::State::Answered;
 }
 
+std::string OneCopy::StandDown(OsWindow mainWindow) const {
+    if (mainWindow != nullptr) {
+        OsPostMessage(mainWindow, WM_CLOSE, 0, 0);
+    } else {
+        OsPostQuitMessage(0);
+    }
+    return StoodDownNote(dir_);
+}
+
 void OneCopy::MainWindowDestroyed() {
     if (rendezvous_ != nullptr) {
         rendezvous_->StopListening();

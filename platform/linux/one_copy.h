@@ -45,8 +45,9 @@ public:
     Rendezvous& Meeting() { return *rendezvous_; }
     // What a start learnt of the running copy (State::None when this copy runs).
     const RunningCopy& Found() const { return found_; }
-    // The line of this copy when another took the claim from it.
-    std::string StoodDownNote() const { return services::StoodDownNote(dir_); }
+    // Another copy took the claim from this one: closes `mainWindow` (or ends the message loop
+    // when there is none yet) and gives the line that says why this copy ended.
+    std::string StandDown(OsWindow mainWindow) const;
 
 private:
     RuntimeDir dir_;

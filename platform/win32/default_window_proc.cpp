@@ -12,6 +12,11 @@ OsResult OsSendMessage(OsWindow window, std::uint32_t message, OsWParam wParam, 
 
 OsResult OsDefWindowProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
     const HWND handle = ToHwnd(window);
+    // The phone had one screen; a desktop window may move to a monitor of another DPI.
+    if (message == WM_DPICHANGED && lParam != 0) {
+        OnDpiChanged(handle, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    }
     // The desktop's default activation puts the focus on the activated window itself. The
     // application has already put it on a child, its view, where typed keys belong: leave it there.
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {

@@ -29,3 +29,9 @@ static_assert(sizeof(OsWParam) == sizeof(WPARAM) && sizeof(OsLParam) == sizeof(L
 // Soft-key bar stand-in (soft_key_bar.cpp): F1 and F2 press the left and right keys of the bar of
 // the top-level window that `msg` is for. Returns true when the key pressed a soft key.
 bool PressSoftKeyForKey(const MSG& msg);
+
+// Drawing at the monitor's scale (dpi.cpp): a child the backend makes gets the system's message
+// font at its window's DPI; a window moved to a monitor of another DPI takes the rectangle Windows
+// suggests (WM_DPICHANGED) and its children the font for the new DPI.
+void SetMessageFontForWindowDpi(HWND child);
+void OnDpiChanged(HWND window, UINT dpi, const RECT& suggested);

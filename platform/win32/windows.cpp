@@ -4,8 +4,13 @@
 OsWindow OsCreateWindowEx(std::uint32_t exStyle, const char16_t* className, const char16_t* title, std::uint32_t style,
                           std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, OsWindow parent,
                           std::uintptr_t menuOrId, OsInstance instance, void* param) {
-    return ToOsWindow(CreateWindowExW(exStyle, ToWide(className), ToWide(title), style, x, y, width, height,
-                                      ToHwnd(parent), reinterpret_cast<HMENU>(menuOrId), ToHinstance(instance), param));
+    const HWND window =
+        CreateWindowExW(exStyle, ToWide(className), ToWide(title), style, x, y, width, height, ToHwnd(parent),
+                        reinterpret_cast<HMENU>(menuOrId), ToHinstance(instance), param);
+    if (window != nullptr && (style & WS_CHILD) != 0) {
+        SetMessageFontForWindowDpi(window);
+    }
+    return ToOsWindow(window);
 }
 
 int OsShowWindow(OsWindow window, int showState) { return ShowWindow(ToHwnd(window), showState); }

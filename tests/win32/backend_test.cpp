@@ -9,15 +9,6 @@
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool condition, const std::string& what) {
-    if (!condition) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
 // A main window with a child that takes the focus, as the application's is.
 std::uint16_t g_lastCommand = 0;
 int g_commands = 0;
@@ -203,6 +194,5 @@ int wmain(int argc, wchar_t** argv) {
     }
     SoftKeyBarCases(ToOsInstance(resources));
     FormatterCases();
-    std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
-    return g_failures == 0 ? 0 : 1;
+    return CheckResult();
 }

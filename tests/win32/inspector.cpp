@@ -1,7 +1,8 @@
 // Drives a running tollwick.exe from outside, as a user and a second copy would, under the same
 // Wine: finds its window, reads the view's text, presses keys and menu items, starts a second copy
 // and closes the window. One scenario per run:
-//   inspector report                  the first report, exact, and the focus on the view
+//   inspector report                  the first report, exact, and the focus on the view; prints the
+//                                     window's place and the program that made it
 //   inspector soft-keys TREE          typing, F1 and F2 (TREE: the power-supply tree Wine reads)
 //   inspector menu-keys TREE          the two menu items, and a press on the bar beside them
 //   inspector second-start EXE        a second copy exits with 0 and brings the first to the front
@@ -10,26 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include "tests/win32/first_report.h"
 #include "tests/win32/wine_check.h"
 
 namespace {
-
-constexpr wchar_t MAIN_CLASS[] = L"tollwick";
-constexpr wchar_t MAIN_TITLE[] = L"Tollwick 0.7";
-constexpr int VIEW_ID = 101;
-
-// The first report for the test's tree: on battery at 80 percent, nothing seen before.
-constexpr wchar_t FIRST_REPORT[] =
-    L" battery level : 80%\r\n"
-    L" start level : 3%\r\n"
-    L" time running: 0h:0m\r\n"
-    L" time left: 31h:40m\r\n"
-    L" talk time left: 2h:18m\r\n"
-    L" \r\n"
-    L" this is an estimate on how\r\n"
-    L" long your battery will last\r\n"
-    L" in your smartphone \r\n"
-    L" Tollwick 0.7, made with care by its developers";
 
 struct App {
     HWND window;
@@ -217,6 +202,12 @@ int Report() {
     RECT rect{};
     GetWindowRect(app.window, &rect);
     std::printf("window %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.process);
+    wchar_t image[MAX_PATH]{};
+    DWORD length = MAX_PATH;
+    Expect(process != nullptr && QueryFullProcessImageNameW(process, 0, image, &length), "the program's file is known");
+    CloseHandle(process);
+    std::printf("program %s\n", Escaped(image).c_str());
     return 0;
 }
 

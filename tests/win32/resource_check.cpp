@@ -1,12 +1,14 @@
 // Checks the resources built into tollwick.exe, read as Windows reads them: the string table
 // (English, United States) with its stored zeros, the soft-key bar template (English, United
-// Kingdom) and the two icon groups (English, United Kingdom) with their sizes, colour depth and
-// what they show. Usage: resource_check TOLLWICK_EXE (a Unix path).
+// Kingdom), the two icon groups (English, United Kingdom) with their sizes, colour depth and
+// what they show, the version information as the file's properties show it, and the manifest as
+// Windows takes it in. Usage: resource_check TOLLWICK_EXE (a Unix path).
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "resources/version.h"
 #include "tests/win32/wine_check.h"
 
 namespace {
@@ -17,15 +19,6 @@ const auto RT_ICON_TYPE = MAKEINTRESOURCEW(3);
 const auto RT_STRING_TYPE = MAKEINTRESOURCEW(6);
 const auto RT_RCDATA_TYPE = MAKEINTRESOURCEW(10);
 const auto RT_GROUP_ICON_TYPE = MAKEINTRESOURCEW(14);
-
-int g_failures = 0;
-
-void Check(bool condition, const std::string& what) {
-    if (!condition) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
 
 // Windows calls it with its own calling convention, which on 32-bit x86 no lambda has.
 BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR found) {
@@ -157,6 +150,122 @@ void IconGroup(HMODULE module, WORD group, const std::vector<IconImage>& expecte
     }
 }
 
+// A text of plain ASCII as a wide one.
+std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+// The version information: the project's version in numbers and in text, and the names, in English
+// (United States) and Unicode, the one translation.
+void VersionInformation(const std::wstring& exe) {
+    DWORD ignored = 0;
+    std::vector<std::uint8_t> block(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    if (block.empty() || !GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(block.size()), block.data())) {
+        Check(false, "the file has version information");
+        return;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    Check(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size) && size == sizeof *fixed &&
+              fixed->dwSignature == VS_FFI_SIGNATURE,
+          "version: the fixed part");
+    if (fixed != nullptr) {
+        const DWORD high = TOLLWICK_VERSION_MAJOR << 16 | TOLLWICK_VERSION_MINOR;
+        const DWORD low = TOLLWICK_VERSION_PATCH << 16;
+        Check(fixed->dwFileVersionMS == high && fixed->dwFileVersionLS == low && fixed->dwProductVersionMS == high &&
+                  fixed->dwProductVersionLS == low,
+              "version: file and product version " TOLLWICK_VERSION ".0");
+        Check(fixed->dwFileType == VFT_APP && fixed->dwFileOS == VOS_NT_WINDOWS32 && fixed->dwFileFlags == 0,
+              "version: a Windows program, not a debug or pre-release build");
+    }
+    WORD* translation = nullptr;
+    Check(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size) &&
+              size == 4 && translation[0] == ENGLISH_US && translation[1] == 1200,
+          "version: one translation, English (United States) in Unicode");
+    struct Text {
+        const wchar_t* name;
+        std::wstring value;
+    };
+    const Text texts[] = {
+        {L"CompanyName", L"The Tollwick developers"},
+        {L"FileDescription", L"Battery-life estimator"},
+        {L"FileVersion", Wide(TOLLWICK_VERSION)},
+        {L"InternalName", L"tollwick"},
+        {L"LegalCopyright", L"Copyright (c) 2026 the Tollwick developers"},
+        {L"OriginalFilename", L"tollwick.exe"},
+        {L"ProductName", L"Tollwick"},
+        {L"ProductVersion", Wide(TOLLWICK_VERSION)},
+    };
+    for (const Text& text : texts) {
+        wchar_t* value = nullptr;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + text.name;
+        const bool found = VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &size);
+        const std::wstring shown = found && value != nullptr ? value : L"(none)";
+        Check(shown == text.value,
+              "version: " + Escaped(text.name) + " is \"" + Escaped(text.value) + "\", not \"" + Escaped(shown) + "\"");
+    }
+}
+
+// Whether the bytes hold the GUID. (How the compatibility record lays out its elements differs
+// between the headers and the system, so each GUID is looked for rather than read at a place.)
+bool Holds(const std::vector<std::uint8_t>& bytes, const GUID& id) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(&id);
+    return std::search(bytes.begin(), bytes.end(), first, first + sizeof id) != bytes.end();
+}
+
+std::wstring Setting(HANDLE context, const wchar_t* space, const wchar_t* name) {
+    wchar_t value[64]{};
+    SIZE_T written = 0;
+    return QueryActCtxSettingsW(0, context, space, name, value, 64, &written) ? value : L"(none)";
+}
+
+// The manifest as the loader reads it: the program asks for no more rights than its user's, names
+// Windows 7, 8, 8.1 and 10 (which 11 shares) as supported, and is per-monitor DPI aware (version
+// 2, then 1) with the older setting for systems before Windows 10.
+void Manifest(const std::wstring& exe) {
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = exe.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE) {
+        Check(false, "manifest: resource 1 of type RT_MANIFEST makes an activation context");
+        return;
+    }
+    ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION runLevel{};
+    Check(QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &runLevel, sizeof runLevel,
+                       nullptr) &&
+              runLevel.RunLevel == ACTCTX_RUN_LEVEL_AS_INVOKER && runLevel.UiAccess == 0,
+          "manifest: runs as its invoker, without UI access");
+
+    std::vector<std::uint8_t> compatibility(512);
+    SIZE_T written = 0;
+    const bool read = QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext,
+                                   compatibility.data(), compatibility.size(), &written);
+    compatibility.resize(read ? written : 0);
+    struct System {
+        const char* name;
+        GUID id;
+    };
+    const System systems[] = {
+        {"Windows 7", {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}},
+        {"Windows 8", {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}},
+        {"Windows 8.1", {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}},
+        {"Windows 10 and 11", {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}}},
+    };
+    Check(Read(compatibility, 0, 4) == std::size(systems), "manifest: four supported systems");
+    for (const System& system : systems) {
+        Check(Holds(compatibility, system.id), std::string("manifest: supports ") + system.name);
+    }
+
+    const std::wstring awareness =
+        Setting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness");
+    const std::wstring older = Setting(context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware");
+    Check(awareness == L"PerMonitorV2, PerMonitor",
+          "manifest: DPI awareness per monitor, version 2 then 1, not \"" + Escaped(awareness) + "\"");
+    Check(older == L"true/pm", "manifest: per monitor for Windows before 10, not \"" + Escaped(older) + "\"");
+    ReleaseActCtx(context);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -164,7 +273,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: resource_check TOLLWICK_EXE\n", stderr);
         return 2;
     }
-    const HMODULE module = LoadLibraryExW(WindowsPath(argv[1]).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const std::wstring exe = WindowsPath(argv[1]);
+    const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (module == nullptr) {
         Fail("cannot read the resources of %s", Escaped(argv[1]).c_str());
     }
@@ -173,6 +283,7 @@ int wmain(int argc, wchar_t** argv) {
     SoftKeyTemplate(module);
     IconGroup(module, ICON_GROUP_MAIN, {{32, 32, 4, {white, teal, grey, red}}});
     IconGroup(module, ICON_GROUP_SMALL, {{32, 32, 4, {}}, {16, 16, 4, {light, red}}});
-    std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
-    return g_failures == 0 ? 0 : 1;
+    VersionInformation(exe);
+    Manifest(exe);
+    return CheckResult();
 }

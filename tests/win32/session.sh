@@ -47,7 +47,9 @@ start() {
     export WINEPREFIX=$dir/prefix
     export WINEDEBUG=-all
     # No Mono or Gecko: the tests need neither, and their installers would ask.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Linux menu entries for the shortcuts that the installer test makes: they would land outside
+    # the prefix, in the home folder.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     cat >"$env_file" <<ENV
 export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=$WINEDEBUG WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
 XVFB_PID=$xvfb_pid
@@ -73,6 +75,8 @@ ENV
         wineserver -p
         # Without a window manager, hiding or destroying a window waits 2 s unless Wine manages none.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+        # Windows' default DPI, whatever a test that set its own and was stopped left behind.
+        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f || true
     } </dev/null >>"$dir/wine.log" 2>&1
     [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine could not make its prefix:" >&2; cat "$dir/wine.log" >&2; exit 1; }
     echo "Wine session on display $DISPLAY, prefix $WINEPREFIX"

@@ -3,9 +3,12 @@
 # for the test (on battery, 80 percent), puts it over /sys/class/power_supply in a private mount
 # namespace, starts tollwick.exe, runs the inspector's scenario, then closes the window and expects
 # exit code 0. The "report" scenario also keeps a screenshot of the window.
-# Usage: window_test.sh SESSION_DIR TOLLWICK_EXE INSPECTOR_EXE SCENARIO [SCREENSHOT_PNG]
+# TOLLWICK may be a shortcut (.lnk), which starts its target as the Start menu does.
+# The "dpi" scenario gives Wine the DPI instead and runs the DPI check, which runs the application
+# itself in its own process (so PROGRAM is the DPI check there).
+# Usage: window_test.sh SESSION_DIR TOLLWICK PROGRAM SCENARIO [SCREENSHOT_PNG | DPI]
 set -euo pipefail
-session=$1 exe=$2 inspector=$3 scenario=$4 screenshot=${5:-}
+session=$1 exe=$2 program=$3 scenario=$4 argument=${5:-}
 skipped=77
 
 if [ -z "${TOLLWICK_NAMESPACE:-}" ]; then
@@ -20,10 +23,14 @@ fi
 . "$session/session.env"
 work=$(mktemp -d "$session/test.XXXXXX")
 app_pid=
+dpi_set=
 finish() {
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-        wine "$inspector" close >>"$work/inspector.log" 2>&1 || kill "$app_pid" 2>/dev/null || true
+        wine "$program" close >>"$work/inspector.log" 2>&1 || kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$dpi_set" ]; then
+        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >>"$work/wine.log" 2>&1 || true
     fi
     rm -rf "$work"
 }
@@ -38,21 +45,33 @@ mount --bind "$tree" "${TOLLWICK_WINE_ROOT:-}/sys/class/power_supply"
 # Every Wine program's output goes to a file: a helper that Wine starts must not hold CTest's pipe.
 inspect() {
     local status=0
-    wine "$inspector" "$@" >"$work/inspector.log" 2>&1 || status=$?
+    wine "$program" "$@" >"$work/inspector.log" 2>&1 || status=$?
     tr -d '\r' <"$work/inspector.log"
     return $status
 }
 
-wine "$exe" >"$work/tollwick.log" 2>&1 &
+if [ "$scenario" = dpi ]; then
+    # Each Wine program reads the DPI when it starts; the prefix has none, which is 96, and gets
+    # none back when the test ends.
+    dpi_set=1
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$argument" /f >>"$work/wine.log" 2>&1
+    inspect "$exe" "$argument"
+    exit
+fi
+
+case $exe in
+*.lnk) wine start /wait /unix "$exe" >"$work/tollwick.log" 2>&1 & ;;
+*) wine "$exe" >"$work/tollwick.log" 2>&1 & ;;
+esac
 app_pid=$!
 
 case $scenario in
 report)
     inspect report
-    if [ -n "$screenshot" ]; then
+    if [ -n "$argument" ]; then
         read -r _ x y width height < <(grep '^window ' "$work/inspector.log" | tr -d '\r')
-        convert "xwd:$session/Xvfb_screen0" -crop "${width}x${height}+${x}+${y}" +repage "$screenshot"
-        echo "screenshot: $screenshot"
+        convert "xwd:$session/Xvfb_screen0" -crop "${width}x${height}+${x}+${y}" +repage "$argument"
+        echo "screenshot: $argument"
     fi
     ;;
 soft-keys | menu-keys) inspect "$scenario" "$tree" ;;

@@ -28,6 +28,22 @@ inline void Expect(bool condition, const char* what) {
     }
 }
 
+// Checks that carry on after a failure: each failing one prints its line, and CheckResult() says
+// whether all passed and gives the program's exit code.
+inline int g_failures = 0;
+
+inline void Check(bool condition, const std::string& what) {
+    if (!condition) {
+        std::printf("FAIL: %s\n", what.c_str());
+        ++g_failures;
+    }
+}
+
+inline int CheckResult() {
+    std::printf("%s\n", g_failures == 0 ? "passed" : "failed");
+    return g_failures == 0 ? 0 : 1;
+}
+
 // A text as one printable line: CR, LF and backslash escaped, other units above 126 as \uXXXX.
 inline std::string Escaped(const std::wstring& text) {
     std::string out;

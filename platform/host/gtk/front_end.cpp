@@ -235,14 +235,7 @@ void FrontEnd::OnActivate(GApplication* /*application*/, gpointer data) {
 void FrontEnd::WindowCreated(OsWindow window, std::u16string_view title) { windows_->Created(window, title); }
 
 // Without a session bus: another copy took the claim after this copy's lock was lost.
-void FrontEnd::StandDown() {
-    lateNote_ = oneCopy_.StoodDownNote();
-    if (OsWindow main = windows_->MainWindow(); main != nullptr) {
-        OsPostMessage(main, WM_CLOSE, 0, 0);
-    } else {
-        OsPostQuitMessage(0);
-    }
-}
+void FrontEnd::StandDown() { lateNote_ = oneCopy_.StandDown(windows_->MainWindow()); }
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
     if (window == windows_->MainWindow() && !onSessionBus_) {

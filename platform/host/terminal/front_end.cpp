@@ -73,14 +73,7 @@ void FrontEnd::WindowCreated(OsWindow window) {
     }
 }
 
-void FrontEnd::StandDown() {
-    lateNote_ = oneCopy_.StoodDownNote();
-    if (OsWindow main = loop_->MainWindow(); main != nullptr) {
-        OsPostMessage(main, WM_CLOSE, 0, 0);
-    } else {
-        OsPostQuitMessage(0);
-    }
-}
+void FrontEnd::StandDown() { lateNote_ = oneCopy_.StandDown(loop_->MainWindow()); }
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
     if (window == loop_->MainWindow()) {

@@ -42,8 +42,8 @@ function(tollwick_link_resources target script include_dir depends)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}.res)
     add_custom_command(OUTPUT ${res}
         COMMAND x86_64-w64-mingw32-windres -I ${PROJECT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR}/resources
-                -I ${include_dir} -O res ${script} -o ${res}
-        DEPENDS ${script} ${depends} ${PROJECT_SOURCE_DIR}/resources/resources.h
+                -I ${TOLLWICK_GENERATED_DIR} -I ${include_dir} -O res ${script} -o ${res}
+        DEPENDS ${script} ${depends}
         COMMENT "Compiling the resources of ${target}" VERBATIM)
     add_custom_target(${target}_resources DEPENDS ${res})
     add_dependencies(${target} ${target}_resources)
