@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -166,7 +168,7 @@ TerminalSequences SequencesOf(const char* address) {
 }
 
 // ncurses' screen for reading the keys. It never paints, so its windows are made one cell in size
-// (it takes the size from LINES and COLUMNS where its output tells none, and a pipe tells none)
+// (it takes the size from LINES and COLUMNS where its output tells none, and /dev/null tells none)
 // rather than of the terminal's: a screenful of cells allocated and blanked three times over.
 // The user's LINES and COLUMNS are put back at once.
 SCREEN* NewTermForKeys(FILE* output, FILE* keys) {
@@ -214,8 +216,14 @@ bool Screen::Open(FILE* keys, std::string* error) {
     if (!output_.Open(error)) {
         return false;
     }
-    // ncurses writes only into our pipe: the terminal's modes are set here, not by ncurses.
-    SCREEN* screen = NewTermForKeys(output_.File(), keys);
+    // ncurses only reads the keys, and what it writes goes nowhere: it never paints, and the
+    // terminal's modes are set here, not by ncurses. It is kept open for as long as ncurses runs.
+    FILE* nowhere = std::fopen("/dev/null", "we");
+    if (nowhere == nullptr) {
+        *error = std::string("cannot open /dev/null: ") + std::strerror(errno);
+        return false;
+    }
+    SCREEN* screen = NewTermForKeys(nowhere, keys);
     if (screen == nullptr) {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
@@ -238,14 +246,9 @@ bool Screen::Open(FILE* keys, std::string* error) {
     Append(&restoreSequence_, Capability("rmkx"));
     Append(&restoreSequence_, Capability("rmcup"));
     // Every byte as the terminal sent it: in the C locale curses would take the eighth bit off.
-    // What it sends to the terminal for this is thrown away below: it changes only what the
-    // terminal's Alt key sends.
+    // What it would send the terminal for this goes nowhere: it changes only what the terminal's
+    // Alt key sends.
     meta(stdscr, TRUE);
-    // What ncurses wrote while it set up (its own start sequences, for a screen it will never
-    // paint) is still in its buffer: one update of its one-cell screen pushes it into the pipe,
-    // which is emptied of it. The pipe is not a terminal, so no mode of the terminal changes.
-    doupdate();
-    output_.Discard();
     return true;
 }
 
@@ -410,12 +413,9 @@ void Screen::Paint() {
     }
     update_.clear();
     painter_.Paint(grid_, changedSpans_, &update_);
-    // Into the pipe after whatever ncurses wrote there, and on to the terminal with it.
-    if (!update_.empty()) {
-        std::fwrite(update_.data(), 1, update_.size(), output_.File());
-    }
     if (starting || !update_.empty()) {
-        output_.Flush();
+        output_.Queue(update_);
+        output_.Send();
     }
 }
 
