@@ -3,8 +3,13 @@
 // pseudo-terminal (scripts/measure-tick.sh does, under strace -c -f); it makes WARM_UP ticks, then
 // TICKS more, and writes what those cost per tick to standard error: heap allocations (every
 // malloc, calloc and realloc, operator new among them), CPU time and voluntary context switches.
-// Usage: tollwick_tick_bench TICKS [BATTERIES] [MINUTE_MS] [ATTRIBUTE=VALUE...]   (defaults 100, 1, 1)
-// The attributes are written into every battery besides its usual ones (scope=System, ...).
+// With --changing, the first battery's level changes before every tick (one pwrite of its
+// capacity, in place, as the kernel changes it), so that every report differs from the last in
+// its level and estimates; otherwise only its running time changes. The attributes are written
+// into every battery besides its usual ones (scope=System, ...).
+// Usage: tollwick_tick_bench [--changing] TICKS [BATTERIES] [MINUTE_MS] [ATTRIBUTE=VALUE...]
+//        (defaults 100, 1, 1)
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -12,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -63,6 +69,35 @@ std::string MakePowerSupplyTree(int batteries, const std::string& attributes) {
     return tree;
 }
 
+// The first battery's capacity, written in place before each tick: 80 down to 41 percent and round
+// again, always two digits, so that every tick reads a level the last one did not.
+class LevelChanger {
+public:
+    LevelChanger() = default;
+    LevelChanger(const LevelChanger&) = delete;
+    LevelChanger& operator=(const LevelChanger&) = delete;
+    ~LevelChanger() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool Open(const std::string& tree) {
+        fd_ = open((tree + "/BAT0/capacity").c_str(), O_WRONLY | O_CLOEXEC);
+        return fd_ >= 0;
+    }
+    void Next() {
+        percent_ = percent_ > 41 ? percent_ - 1 : 80;
+        const char text[3] = {static_cast<char>('0' + percent_ / 10), static_cast<char>('0' + percent_ % 10), '\n'};
+        if (pwrite(fd_, text, sizeof text, 0) != static_cast<ssize_t>(sizeof text)) {
+            std::perror("tollwick_tick_bench: capacity");
+        }
+    }
+
+private:
+    int fd_ = -1;
+    int percent_ = 80;
+};
+
 double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -89,11 +124,16 @@ Mark Now() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool changing = argc > 1 && std::strcmp(argv[1], "--changing") == 0;
+    if (changing) {
+        ++argv;
+        --argc;
+    }
     const long ticks = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100;
     const int batteries = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 1;
     const char* minuteMs = argc > 3 ? argv[3] : "1";
     if (ticks < 0 || batteries < 0) {
-        std::fprintf(stderr, "usage: %s TICKS [BATTERIES] [MINUTE_MS] [ATTRIBUTE=VALUE...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--changing] TICKS [BATTERIES] [MINUTE_MS] [ATTRIBUTE=VALUE...]\n", argv[0]);
         return 2;
     }
     std::string attributes;
@@ -107,6 +147,11 @@ int main(int argc, char** argv) {
     const std::string tree = MakePowerSupplyTree(batteries, attributes);
     if (tree.empty()) {
         std::fprintf(stderr, "tollwick_tick_bench: cannot make the power-supply tree\n");
+        return 1;
+    }
+    LevelChanger level;
+    if (changing && !level.Open(tree)) {
+        std::fprintf(stderr, "tollwick_tick_bench: --changing needs a battery's capacity to change\n");
         return 1;
     }
     setenv("TOLLWICK_POWER_SUPPLY_DIR", tree.c_str(), 1);
@@ -141,6 +186,9 @@ int main(int argc, char** argv) {
                 OsPostQuitMessage(0);
                 continue;
             }
+            if (changing) {
+                level.Next();
+            }
         }
         OsTranslateMessage(&msg);
         OsDispatchMessage(&msg);
@@ -151,10 +199,11 @@ int main(int argc, char** argv) {
     if (ticks > 0) {
         const double n = static_cast<double>(ticks);
         std::fprintf(stderr,
-                     "ticks %ld, batteries %d: per tick %.2f heap allocations, %.1f us CPU time, %.2f voluntary "
+                     "ticks %ld, batteries %d%s: per tick %.2f heap allocations, %.1f us CPU time, %.2f voluntary "
                      "context switches\n",
-                     ticks, batteries, static_cast<double>(end.allocations - start.allocations) / n,
-                     (end.cpu - start.cpu) * 1e6 / n, static_cast<double>(end.switches - start.switches) / n);
+                     ticks, batteries, changing ? ", level changing" : "",
+                     static_cast<double>(end.allocations - start.allocations) / n, (end.cpu - start.cpu) * 1e6 / n,
+                     static_cast<double>(end.switches - start.switches) / n);
     }
     return 0;
 }

@@ -2,16 +2,19 @@
 # Tollwick beside programs that watch the same battery, per tick, in one run on one power-supply
 # tree: a minimal C reader as the physical limit (bench/limit_reader.c: three files held open,
 # one pread each and one write per tick), i3status with a battery module at interval 60 and at
-# its default interval, and `acpi -b` for start-up. The tree is mounted over
+# interval 1 (its ticks nearest Tollwick's pace here), and `acpi -b` for start-up. The tree is mounted over
 # /sys/class/power_supply in a private mount namespace (acpi reads only that folder), so this needs
 # root. Tollwick and the limit tick every TICK_MS (a minute's work, made faster); i3status ticks at
 # its own pace. Over one window, each program runs three times: plain (wake-ups as voluntary
 # context switches, CPU time from /proc/PID/schedstat, heap allocations counted by a preloaded
 # counter), under strace -c -f (system calls, files opened) and under callgrind (user
 # instructions). A tick is a line written (the peers), a poll() (Tollwick under strace) or TICK_MS
-# passed (Tollwick otherwise). The same is done for Tollwick and the limit over a tree of 100
-# batteries. Start-up is timed in a pseudo-terminal, to the first report on screen, beside the
-# whole process of `acpi -b`.
+# passed (Tollwick otherwise). Tollwick runs idle in a terminal of 80 x 24 and of 200 x 60, and in
+# 80 x 24 on a tree of its own whose battery level changes at every tick (its capacity rewritten in
+# place twice a tick, as the kernel rewrites it). The same is done for Tollwick and the limit over a
+# tree of 100 batteries. Start-up is timed in a pseudo-terminal by bench/startup_time.c, to the first report on
+# screen (at 80 x 24 and at 200 x 60) and for the whole process of `--version`, beside the whole
+# process of `acpi -b` and of `true`, which is what the harness itself takes.
 # Usage: scripts/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +30,7 @@ work=$(mktemp -d /tmp/tollwick-peers.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/limit" bench/limit_reader.c
 cc -O2 -shared -fPIC -o "$work/count_allocations.so" bench/count_allocations.c -ldl
-cp bench/startup_time.py "$work/"
+cc -O2 -o "$work/startup_time" bench/startup_time.c
 
 # The one-battery tree from the common maker, with what the peers read too; the 100-battery tree
 # is its battery copied as BAT1 to BAT99.
@@ -43,15 +46,14 @@ POWER_SUPPLY_CHARGE_FULL=5000000
 POWER_SUPPLY_CHARGE_NOW=4000000
 POWER_SUPPLY_CAPACITY=80
 UEVENT
+cp -r "$work/power" "$work/power-level"
 cp -r "$work/power" "$work/power100"
 for ((i = 1; i < 100; i++)); do cp -r "$work/power100/BAT0" "$work/power100/BAT$i"; done
 # The output format named, as the one it would detect in a pipe: its detection now and then
-# aborts the start. No interval in the second: i3status's own default.
-for interval in 60 5; do
-    setting=
-    [ "$interval" != 60 ] || setting='    interval = 60'
-    printf 'general {\n    output_format = "none"\n%s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
-        "$setting" >"$work/i3status-$interval.conf"
+# aborts the start.
+for interval in 60 1; do
+    printf 'general {\n    output_format = "none"\n    interval = %s\n}\norder += "battery 0"\nbattery 0 {\n    format = "%%status %%percentage %%remaining"\n}\n' \
+        "$interval" >"$work/i3status-$interval.conf"
 done
 
 # The run itself is in the work folder, which goes at the end with whatever a program or a command
@@ -76,8 +78,9 @@ lines() { wc -l <"$1"; }
 # NAME MODE COMMAND...: starts one instance and notes its process; MODE is plain, strace or
 # callgrind. Its output goes to $work/out.NAME.MODE; Tollwick (NAME tollwick*) runs in a tmux window.
 declare -A pid
+changer=
 # A run that stops half-way leaves nothing running.
-trap 'for p in "${pid[@]}"; do kill "$p" 2>/dev/null || true; done; tmux -L peers kill-server 2>/dev/null || true' EXIT
+trap 'for p in "${pid[@]}" $changer; do kill "$p" 2>/dev/null || true; done; tmux -L peers kill-server 2>/dev/null || true' EXIT
 start() {
     local name=$1 mode=$2; shift 2
     local prefix=()
@@ -86,7 +89,9 @@ start() {
         callgrind) prefix=(valgrind -q --tool=callgrind --trace-children=yes --callgrind-out-file="$work/callgrind.$name.%p") ;;
     esac
     if [[ $name == tollwick* ]]; then
-        pid[$name.$mode]=$(tmux -L peers new-window -d -P -F '#{pane_pid}' -n "$name-$mode" \
+        local session=small
+        [[ $name != tollwick200 ]] || session=large
+        pid[$name.$mode]=$(tmux -L peers new-window -d -t "$session:" -P -F '#{pane_pid}' -n "$name-$mode" \
             "exec $(printf '%q ' "${prefix[@]}" "$@") 2>$work/err.$name.$mode")
     else
         "${prefix[@]}" "$@" >"$work/out.$name.$mode" 2>"$work/err.$name.$mode" &
@@ -94,17 +99,35 @@ start() {
     fi
 }
 
-tmux -L peers -f /dev/null new-session -d -x 60 -y 24 -n idle "sleep 3600"
+# BAT0's capacity in FOLDER rewritten in place every half tick, 80 down to 41 and round again: every
+# tick reads a level the last one did not. The wait is a timed read of a pipe that stays empty.
+change_level() {
+    local percent=80 wait
+    wait=$(awk -v ms=$TICK_MS 'BEGIN { print ms / 2000 }')
+    mkfifo "$work/never"
+    exec 9<>"$work/never"
+    while :; do
+        percent=$((percent > 41 ? percent - 1 : 80))
+        printf '%d\n' "$percent" 1<>"$1/BAT0/capacity"
+        read -r -t "$wait" -u 9 || true
+    done
+}
+change_level "$work/power-level" &
+changer=$!
+
+tmux -L peers -f /dev/null new-session -d -s small -x 80 -y 24 -n idle "sleep 3600"
+tmux -L peers new-session -d -s large -x 200 -y 60 -n idle "sleep 3600"
 tollwick_cmd=(env LANG=C.UTF-8 TOLLWICK_MINUTE_MS=$TICK_MS "$tollwick")
-programs=(tollwick limit i3status60 i3status5 tollwick100 limit100)
+programs=(tollwick tollwick_level tollwick200 limit i3status60 i3status1 tollwick100 limit100)
 command_of() {
     case $1 in
-        tollwick) echo "${tollwick_cmd[@]}" ;;
+        tollwick | tollwick200) echo "${tollwick_cmd[@]}" ;;
+        tollwick_level) echo env TOLLWICK_POWER_SUPPLY_DIR="$work/power-level" "${tollwick_cmd[@]}" ;;
         tollwick100) echo env TOLLWICK_POWER_SUPPLY_DIR="$work/power100" "${tollwick_cmd[@]}" ;;
         limit) echo "$work/limit" /sys/class/power_supply $TICK_MS ;;
         limit100) echo "$work/limit" "$work/power100" $TICK_MS $batteries100 ;;
         i3status60) echo i3status -c "$work/i3status-60.conf" ;;
-        i3status5) echo i3status -c "$work/i3status-5.conf" ;;
+        i3status1) echo i3status -c "$work/i3status-1.conf" ;;
     esac
 }
 for name in "${programs[@]}"; do
@@ -174,29 +197,51 @@ for name in "${programs[@]}"; do
     for mode in plain strace callgrind; do kill "${pid[$name.$mode]}" 2>/dev/null || true; done
 done
 tmux -L peers kill-server 2>/dev/null || true
+kill "$changer"
 
-# Start-up: to the first report on screen (Tollwick), the first line (the peers), and acpi -b's
-# whole process, each the median of 9 starts in a pseudo-terminal (bench/startup_time.py).
-started() { python3 "$work/startup_time.py" 9 "$@" | awk '{ print $1 }'; }
+# Start-up, in a pseudo-terminal: to the first report on screen (Tollwick), the first line (the
+# peers), and the whole process of acpi -b, Tollwick --version and true (the harness's own cost).
+# Each is the median of 25 starts, taken as 5 rounds of 5 that go through every program in turn,
+# so that a busy moment of the machine falls on all of them alike.
 mkdir -m 0700 "$work/run.startup"
-declare -A startup
-startup[tollwick]=$(started --until "level" -- env TERM=xterm LANG=C.UTF-8 TOLLWICK_RUNTIME_DIR="$work/run.startup" "$tollwick")
-startup[limit]=$(started --until "80" -- "$work/limit" /sys/class/power_supply 60000)
-startup[i3status60]=$(started --until "80" -- i3status -c "$work/i3status-60.conf")
-startup[i3status5]=$(started --until "80" -- i3status -c "$work/i3status-5.conf")
-startup[acpi]=$(started -- acpi -b)
+startup_names=(true acpi version tollwick tollwick200 limit i3status60 i3status1)
+startup_of() {
+    case $1 in
+        true) echo -- true ;;
+        acpi) echo -- acpi -b ;;
+        version) echo -- "$tollwick" --version ;;
+        tollwick) echo --until level -- "$tollwick" ;;
+        tollwick200) echo --size 200x60 --until level -- "$tollwick" ;;
+        limit) echo --until 80 -- "$work/limit" /sys/class/power_supply 60000 ;;
+        i3status60) echo --until 80 -- i3status -c "$work/i3status-60.conf" ;;
+        i3status1) echo --until 80 -- i3status -c "$work/i3status-1.conf" ;;
+    esac
+}
+declare -A startup starts
+for round in 1 2 3 4 5; do
+    for name in "${startup_names[@]}"; do
+        # shellcheck disable=SC2046
+        starts[$name]+=" $(env TERM=xterm LANG=C.UTF-8 TOLLWICK_RUNTIME_DIR="$work/run.startup" \
+            "$work/startup_time" 5 $(startup_of "$name") | cut -d' ' -f2-)"
+    done
+done
+for name in "${startup_names[@]}"; do
+    startup[$name]=$(tr ' ' '\n' <<<"${starts[$name]}" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.1f", a / b; else printf "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else printf "-" }'; }
 row() {  # LABEL ARRAY
     local -n values=$2
-    printf '| %-26s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "$1" "${values[tollwick]}" "${values[limit]}" \
-        "${values[i3status60]}" "${values[i3status5]}" "$(ratio "${values[tollwick]}" "${values[limit]}")" \
+    printf '| %-26s | %10s | %10s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "$1" "${values[tollwick]}" \
+        "${values[tollwick_level]:--}" "${values[tollwick200]}" "${values[limit]}" "${values[i3status60]}" \
+        "${values[i3status1]}" "$(ratio "${values[tollwick]}" "${values[limit]}")" \
         "$(ratio "${values[i3status60]}" "${values[limit]}")"
 }
 declare -A opened
 for name in "${programs[@]}"; do opened[$name]="${opens[$name]} (${failed[$name]})"; done
 echo "per tick, over a window of $window s (Tollwick and the limit tick every $TICK_MS ms):"
-printf '| %-26s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "" Tollwick limit "i3status 60" "i3status 5" "T/limit" "i3/limit"
+printf '| %-26s | %10s | %10s | %10s | %8s | %10s | %10s | %8s | %8s |\n' "" Tollwick "T, level" "T, 200x60" limit \
+    "i3status 60" "i3status 1" "T/limit" "i3/limit"
 row "voluntary wake-ups" wakeups
 row "system calls" syscalls
 row "files opened (failing)" opened
@@ -204,7 +249,23 @@ row "user instructions" instructions
 row "heap allocations" heap
 row "CPU time (us)" cpu
 row "start to first report (ms)" startup
-echo "acpi -b, whole process (ms): ${startup[acpi]}   Tollwick / acpi: $(ratio "${startup[tollwick]}" "${startup[acpi]}")"
+echo "Tollwick, level changing / idle: instructions $(ratio "${instructions[tollwick_level]}" "${instructions[tollwick]}")," \
+     "CPU time $(ratio "${cpu[tollwick_level]}" "${cpu[tollwick]}"); 200x60 / 80x24: instructions" \
+     "$(ratio "${instructions[tollwick200]}" "${instructions[tollwick]}"), CPU time $(ratio "${cpu[tollwick200]}" "${cpu[tollwick]}");" \
+     "CPU time against i3status 1: idle $(ratio "${cpu[tollwick]}" "${cpu[i3status1]}")," \
+     "level changing $(ratio "${cpu[tollwick_level]}" "${cpu[i3status1]}"), 200x60 $(ratio "${cpu[tollwick200]}" "${cpu[i3status1]}")"
 echo "100 batteries: CPU time per tick Tollwick ${cpu[tollwick100]} us, limit ${cpu[limit100]} us, ratio $(ratio "${cpu[tollwick100]}" "${cpu[limit100]}");" \
      "system calls ${syscalls[tollwick100]} against ${syscalls[limit100]}, ratio $(ratio "${syscalls[tollwick100]}" "${syscalls[limit100]}")"
+echo
+echo "start-up in a pseudo-terminal, median of 25 starts (ms), and against acpi -b's whole process:"
+startup_row() { printf '| %-44s | %6s | %6s |\n' "$1" "${startup[$2]}" "$(ratio "${startup[$2]}" "${startup[acpi]}")"; }
+printf '| %-44s | %6s | %6s |\n' "" ms "/ acpi"
+startup_row "true, whole process (the harness's own cost)" true
+startup_row "acpi -b, whole process" acpi
+startup_row "Tollwick --version, whole process" version
+startup_row "Tollwick, start to first report, 80 x 24" tollwick
+startup_row "Tollwick, start to first report, 200 x 60" tollwick200
+startup_row "the limit, start to first reading" limit
+startup_row "i3status 60, start to first line" i3status60
+startup_row "i3status 1, start to first line" i3status1
 INSIDE

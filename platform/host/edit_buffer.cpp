@@ -12,6 +12,7 @@ namespace {
 constexpr char16_t LINE_FEED = u'\n';
 constexpr char16_t CARRIAGE_RETURN = u'\r';
 constexpr char16_t SPACE = u' ';
+constexpr char16_t DELETE = u'\x7f';
 constexpr std::size_t NO_LINE = static_cast<std::size_t>(-1);
 
 }  // namespace
@@ -244,11 +245,17 @@ void EditBuffer::Rewrap(std::size_t changedFrom) {
 
 std::size_t EditBuffer::NextLineStart(std::size_t start, std::size_t* shownEnd) const {
     std::size_t at = start;
-    for (int cells = 0; at < length_ && !IsLineBreak(at); at = CharAfter(at)) {
-        cells += CellsAt(at);
+    for (int cells = 0; at < length_;) {
+        // Printable ASCII, nearly all of a report, is one unit and one cell under every rule.
+        const bool ascii = text_[at] >= SPACE && text_[at] < DELETE;
+        if (!ascii && IsLineBreak(at)) {
+            break;
+        }
+        cells += ascii ? 1 : CellsAt(at);
         if (cells > width_ && at > start) {
             break;
         }
+        at = ascii ? at + 1 : CharAfter(at);
     }
     *shownEnd = at;
     if (at == length_) {

@@ -25,6 +25,13 @@ class EditBuffer {
 public:
     static constexpr std::size_t CAPACITY = EDIT_TEXT_LIMIT;
 
+    // Empty. Of the fixed storage only what an empty text reads is written: the rest is written
+    // before it is read, so the memory stays untouched until the text grows into it.
+    EditBuffer() {
+        text_[0] = 0;
+        lines_[0] = {};
+    }
+
     struct ReplaceResult {
         bool changed;    // the text is different (or the selection was replaced at all)
         bool truncated;  // the new text was cut or refused, or the text is still over the limit
@@ -133,14 +140,14 @@ private:
     int CellsAt(std::size_t position) const;
     void PlaceCaret(std::size_t position) { anchor_ = caret_ = position; }
 
-    std::array<char16_t, CAPACITY + 1> text_{};
+    std::array<char16_t, CAPACITY + 1> text_;
     std::size_t length_ = 0;
     std::size_t limit_ = CAPACITY;
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
 
-    std::array<char16_t, CAPACITY> removed_{};    // what an edit removed, until it is known to fit
-    std::array<LineSpan, CAPACITY + 1> lines_{};  // a text of n units makes at most n + 1 lines
+    std::array<char16_t, CAPACITY> removed_;    // what an edit removed, until it is known to fit
+    std::array<LineSpan, CAPACITY + 1> lines_;  // a text of n units makes at most n + 1 lines
     int lineCount_ = 1;
     int width_ = 1;
     CellWidth cells_ = OneCell;

@@ -1,9 +1,10 @@
 // The thread's queue of posted messages, in storage for POSTED_MESSAGE_LIMIT of them taken once:
-// posting never allocates, and a full queue takes nothing more.
+// posting never allocates, and a full queue takes nothing more. The storage is left unwritten
+// until a message is posted into it, so that none of its pages is touched before it is needed.
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "platform/host/host.h"
 
@@ -11,7 +12,7 @@ namespace host::detail {
 
 class PostedQueue {
 public:
-    PostedQueue() : slots_(POSTED_MESSAGE_LIMIT) {}
+    PostedQueue() : slots_(new OsMsg[POSTED_MESSAGE_LIMIT]) {}
 
     bool Empty() const { return count_ == 0; }
     std::size_t Size() const { return count_; }
@@ -22,17 +23,17 @@ public:
     }
     // Each false, with nothing queued, when the queue is full.
     bool PushBack(const OsMsg& msg) {
-        if (count_ == slots_.size()) {
+        if (count_ == POSTED_MESSAGE_LIMIT) {
             return false;
         }
         slots_[Slot(count_++)] = msg;
         return true;
     }
     bool PushFront(const OsMsg& msg) {
-        if (count_ == slots_.size()) {
+        if (count_ == POSTED_MESSAGE_LIMIT) {
             return false;
         }
-        head_ = Slot(slots_.size() - 1);
+        head_ = Slot(POSTED_MESSAGE_LIMIT - 1);
         ++count_;
         slots_[head_] = msg;
         return true;
@@ -51,9 +52,9 @@ public:
 
 private:
     // The slot `index` places after the front.
-    std::size_t Slot(std::size_t index) const { return (head_ + index) % slots_.size(); }
+    std::size_t Slot(std::size_t index) const { return (head_ + index) % POSTED_MESSAGE_LIMIT; }
 
-    std::vector<OsMsg> slots_;
+    std::unique_ptr<OsMsg[]> slots_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
 };

@@ -2,6 +2,7 @@
 // its scroll bar and caret, the soft-key bar, the message box, and screens of any size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -290,6 +291,72 @@ TEST(ScreenLayoutTest, WrapBreaksAtSpacesOrHard) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(terminal::WrapText(c.text, c.width), c.lines) << Narrow(c.text) << " at " << c.width;
+    }
+}
+
+// The picture brought from one model to the next, composing only what changed: the same picture
+// as composing the next one whole, and the cells composed no more than what changed.
+TEST(ScreenLayoutTest, RecomposingGivesThePictureOfComposingWhole) {
+    using Change = void (*)(ScreenModel*);
+    struct Case {
+        const char* name;
+        Change change;
+        int spans;  // 8: every row composed
+        int reach;  // the column no span of the view passes: where the longer line ends
+    } cases[] = {
+        {"nothing", [](ScreenModel*) {}, 0, 0},
+        {"a digit", [](ScreenModel* m) { m->view.lines[0] = u" battery level : 79%"; }, 1, 20},
+        {"a shorter line", [](ScreenModel* m) { m->view.lines[0] = u" battery"; }, 1, 20},
+        {"a longer line", [](ScreenModel* m) { m->view.lines[1] = u" start level : 3% and more text"; }, 1, 29},
+        {"a new line", [](ScreenModel* m) { m->view.lines.push_back(u" time running: 0h:0m"); }, 1, 20},
+        {"no lines", [](ScreenModel* m) { m->view.lines.clear(); }, 2, 20},
+        {"the scroll", [](ScreenModel* m) { m->view.lineCount = 12; }, 6, 30},
+        {"the note", [](ScreenModel* m) { m->powerNote = host::NO_BATTERY_NOTE; }, 1, 0},
+        {"the caret",
+         [](ScreenModel* m) {
+             m->view.focused = true;
+             m->view.caretLine = 1;
+         },
+         0, 0},
+        {"a label", [](ScreenModel* m) { m->leftLabel = u"Again"; }, 1, 0},
+        {"the view's size", [](ScreenModel* m) { m->view.height = 4; }, 8, 30},
+        {"a box",
+         [](ScreenModel* m) {
+             m->box.present = true;
+             m->box.text = u"The window could not be made.";
+         },
+         8, 30},
+    };
+    for (const Case& c : cases) {
+        const ScreenModel before = MainWindow();
+        ScreenModel after = before;
+        c.change(&after);
+        Grid grid = ComposeScreen(before, 30, 8);
+        const Grid old = grid;
+        std::vector<terminal::RowSpan> spans;
+        terminal::RecomposeScreen(before, after, &grid, &spans);
+
+        const Grid whole = ComposeScreen(after, 30, 8);
+        EXPECT_EQ(Rows(grid), Rows(whole)) << c.name;
+        EXPECT_TRUE(grid.cells == whole.cells) << c.name << ": the styles differ";
+        EXPECT_EQ(grid.cursorRow, whole.cursorRow) << c.name;
+        EXPECT_EQ(grid.cursorColumn, whole.cursorColumn) << c.name;
+        EXPECT_EQ(static_cast<int>(spans.size()), c.spans) << c.name;
+        // Every cell that changed lies in a span, and a line's span reaches no further than its text.
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 30; ++column) {
+                if (!(grid.At(row, column) == old.At(row, column))) {
+                    const bool spanned = std::any_of(spans.begin(), spans.end(), [&](const terminal::RowSpan& s) {
+                        return s.row == row && column >= s.begin && column < s.end;
+                    });
+                    EXPECT_TRUE(spanned) << c.name << ": cell " << row << ", " << column << " changed unnamed";
+                }
+            }
+        }
+        for (const terminal::RowSpan& span : spans) {
+            EXPECT_TRUE(span.row == 0 || span.row == 7 || span.end <= c.reach)
+                << c.name << ": row " << span.row << " to " << span.end;
+        }
     }
 }
 

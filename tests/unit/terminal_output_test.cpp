@@ -19,8 +19,7 @@ protected:
         ASSERT_EQ(openpty(&leader_, &follower, nullptr, nullptr, nullptr), 0);
         const int fd = open(ttyname(follower), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         close(follower);
-        std::string error;
-        ASSERT_TRUE(output_.Attach(fd, &error)) << error;
+        output_.Attach(fd);
         fcntl(leader_, F_SETFL, O_NONBLOCK);
     }
     void TearDown() override { close(leader_); }
@@ -39,7 +38,9 @@ protected:
     void Turn(int timeoutMs) {
         std::vector<pollfd> fds;
         output_.AddPollFds(&fds);
-        ASSERT_EQ(fds.size(), 1u) << "watches one descriptor: the terminal, or the pipe";
+        if (fds.empty()) {
+            return;  // nothing to send
+        }
         poll(fds.data(), 1, timeoutMs);
         output_.Serve(fds, 0);
     }
@@ -56,12 +57,8 @@ protected:
 
     // Fills the terminal and leaves the rest of `update` waiting.
     void FillTheTerminal(const std::string& update) {
-        std::fputs(update.c_str(), output_.File());
-        output_.Flush();  // returns at once
-        // The pipe still holds the rest: the terminal takes more until its queue is full.
-        for (int round = 0; round < 10000 && !output_.Pending(); ++round) {
-            Turn(0);
-        }
+        output_.Queue(update);
+        output_.Send();  // returns at once
         ASSERT_TRUE(output_.Pending());
     }
 
@@ -76,14 +73,13 @@ TEST_F(TerminalOutputTest, AFullTerminalHoldsTheRestWithoutBlockingAndTakesItWhe
     std::vector<pollfd> fds;
     output_.AddPollFds(&fds);
     ASSERT_EQ(fds.size(), 1u);
-    EXPECT_EQ(fds[0].events, POLLOUT) << "a full terminal is waited for, not the pipe";
+    EXPECT_EQ(fds[0].events, POLLOUT) << "a full terminal is waited for";
 
     EXPECT_EQ(ReceiveAll(BIG_UPDATE.size()), BIG_UPDATE) << "every byte, once, in order";
     EXPECT_FALSE(output_.Pending());
     fds.clear();
     output_.AddPollFds(&fds);
-    ASSERT_EQ(fds.size(), 1u);
-    EXPECT_EQ(fds[0].events, POLLIN) << "nothing to send: only the pipe is watched";
+    EXPECT_TRUE(fds.empty()) << "nothing to send: the terminal is not watched";
 }
 
 TEST_F(TerminalOutputTest, TheWayOutGivesUpOnAFullTerminalAndKeepsTheRest) {
@@ -93,20 +89,15 @@ TEST_F(TerminalOutputTest, TheWayOutGivesUpOnAFullTerminalAndKeepsTheRest) {
     EXPECT_EQ(ReceiveAll(BIG_UPDATE.size()), BIG_UPDATE);
 }
 
-TEST_F(TerminalOutputTest, OwnBytesGoAfterWhatThePipeHolds) {
-    FillTheTerminal(BIG_UPDATE);
-    output_.WriteNow("tail", 10);
-    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size() + 4), BIG_UPDATE + "tail");
-}
-
 TEST_F(TerminalOutputTest, UpdatesWrittenWhileTheTerminalIsFullFollowInOrder) {
     FillTheTerminal(BIG_UPDATE);
-    std::fputs("next", output_.File());
-    output_.Flush();
-    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size() + 4), BIG_UPDATE + "next");
+    output_.Queue("next");
+    output_.Send();
+    output_.WriteNow("tail", 10);
+    EXPECT_EQ(ReceiveAll(BIG_UPDATE.size() + 8), BIG_UPDATE + "nexttail");
 }
 
-TEST_F(TerminalOutputTest, DiscardEmptiesThePipeOfAFullTerminal) {
+TEST_F(TerminalOutputTest, DiscardForgetsWhatAFullTerminalDidNotTake) {
     FillTheTerminal(BIG_UPDATE);
     const std::string taken = ReadAll();
     output_.Discard();
@@ -118,38 +109,11 @@ TEST_F(TerminalOutputTest, DiscardEmptiesThePipeOfAFullTerminal) {
 }
 
 TEST_F(TerminalOutputTest, DiscardedOutputNeverReachesTheTerminal) {
-    std::fputs("not for the screen", output_.File());
+    output_.Queue("not for the screen");
     output_.Discard();
     output_.WriteNow("shown", 100);
     usleep(10000);
     EXPECT_EQ(ReadAll(), "shown");
-}
-
-// A descriptor that cannot take a splice (a file open for appending) gets the bytes read out and
-// written instead, in order.
-TEST(TerminalOutputFallbackTest, ADescriptorThatCannotSpliceGetsTheBytesWritten) {
-    char path[] = "/tmp/terminal_output_XXXXXX";
-    const int made = mkstemp(path);
-    ASSERT_GE(made, 0);
-    close(made);
-    const int fd = open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    {
-        terminal::TerminalOutput output;
-        std::string error;
-        ASSERT_TRUE(output.Attach(fd, &error)) << error;
-        for (const char* update : {"first ", "second ", "third"}) {
-            std::fputs(update, output.File());
-            output.Flush();
-        }
-        EXPECT_FALSE(output.Pending());
-    }
-    char buffer[64] = {};
-    const int back = open(path, O_RDONLY | O_CLOEXEC);
-    const ssize_t got = read(back, buffer, sizeof buffer - 1);
-    close(back);
-    unlink(path);
-    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "first second third");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ bool FrontEnd::Start(std::string* error) {
         *error = "standard input and output must be a terminal: start Tollwick in a terminal window";
         return false;
     }
-    std::setlocale(LC_ALL, "");
+    // The user's character set alone: what ncursesw writes and how wide each character is. The
+    // program's texts are its own, so no other category is loaded (each is files to open).
+    std::setlocale(LC_CTYPE, "");
     host::SetCellWidth(TerminalCellWidth);
     services::Settings settings;
     if (!services::ReadSettings(&settings, error)) {

@@ -288,6 +288,12 @@ void TerminalInput::TakeSequences(const char* bytes, std::size_t count) {
     if (write(cursesFeed_, bytes, count) != static_cast<ssize_t>(count)) {
         return;
     }
+    if (!keypadOn_) {
+        // curses' table of the terminal's key sequences, built when the first one comes: it costs
+        // more than the first picture, and typed text never needs it.
+        keypad(stdscr, TRUE);
+        keypadOn_ = true;
+    }
     for (std::size_t failures = 0; failures <= count;) {
         const int key = wgetch(stdscr);
         if (key != ERR) {

@@ -110,6 +110,7 @@ private:
     InputDecoder decoder_;
     FILE* cursesInput_ = nullptr;
     int cursesFeed_ = -1;  // the pipe's writing end
+    bool keypadOn_ = false;
     bool closed_ = false;
 };
 

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -87,12 +89,13 @@ void RestoreAfterCrash(int signalNumber) {
     raise(signalNumber);  // delivered on return, to whatever handled it before (by default: the end)
 }
 
+// One call for each signal (there are some fifty); an ignored one ends nothing, so it is put back
+// as it was. Meanwhile the handler, not yet armed, would hand it on to being ignored.
 void InstallOne(int signalNumber, const struct sigaction& action) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-        return;  // an ignored signal ends nothing
+    struct sigaction& previous = g_restore.previous[signalNumber];
+    if (sigaction(signalNumber, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+        sigaction(signalNumber, &previous, nullptr);
     }
-    sigaction(signalNumber, &action, &g_restore.previous[signalNumber]);
 }
 
 void InstallCrashRestore() {
@@ -119,39 +122,75 @@ void InstallCrashRestore() {
     });
 }
 
-attr_t AttributesOf(Style style) {
-    switch (style) {
-        case Style::Title: return A_REVERSE | A_BOLD;
-        case Style::Bar: return A_REVERSE;
-        case Style::BarLabel: return A_REVERSE | A_BOLD;
-        case Style::Box: return A_BOLD;
-        case Style::Button: return A_REVERSE | A_BOLD;
-        case Style::ScrollBar:
-        case Style::Plain: return A_NORMAL;
+// What each style turns on: it is shown with every other attribute off.
+struct StyleAttributes {
+    bool reverse, bold;
+};
+constexpr StyleAttributes STYLE_ATTRIBUTES[STYLE_COUNT] = {
+    {false, false},  // Plain
+    {true, true},    // Title
+    {true, false},   // Bar
+    {true, true},    // BarLabel
+    {false, false},  // ScrollBar
+    {false, true},   // Box
+    {true, true},    // Button
+};
+
+// The terminal's own sequences for the painter, from its description. Without a way to turn the
+// attributes off, none is turned on.
+TerminalSequences SequencesOf(const char* address) {
+    TerminalSequences sequences;
+    if (std::strcmp(address, ANSI_CURSOR_ADDRESS) == 0) {
+        sequences.address = FormatAnsiAddress;
+    } else {
+        sequences.address = [address](int row, int column, std::string* into) {
+            const char* text = tiparm(address, row, column);
+            into->assign(text != nullptr ? text : "");
+        };
     }
-    return A_NORMAL;
+    Append(&sequences.clear, Capability("clear"));
+    if (const char* plain = Capability("sgr0")) {
+        for (std::size_t style = 0; style < STYLE_COUNT; ++style) {
+            sequences.styles[style] = plain;
+            if (STYLE_ATTRIBUTES[style].reverse) {
+                Append(&sequences.styles[style], Capability("rev"));
+            }
+            if (STYLE_ATTRIBUTES[style].bold) {
+                Append(&sequences.styles[style], Capability("bold"));
+            }
+        }
+    }
+    Append(&sequences.showCursor, Capability("cnorm"));
+    Append(&sequences.hideCursor, Capability("civis"));
+    sequences.bottomRightScrolls = tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    sequences.movesKeepStyle = tigetflag(const_cast<char*>("msgr")) > 0;
+    return sequences;
 }
 
-// What the terminal is given for a character: the character itself where the locale can show it
-// (in the cells TerminalCellWidth gives it), else a stand-in of one cell.
-wchar_t Displayable(char32_t ch) {
-    const wchar_t wide = static_cast<wchar_t>(ch);
-    if (wcwidth(wide) > 0) {
-        return wide;
+// ncurses' screen for reading the keys. It never paints, so its windows are made one cell in size
+// (it takes the size from LINES and COLUMNS where its output tells none, and /dev/null tells none)
+// rather than of the terminal's: a screenful of cells allocated and blanked three times over.
+// The user's LINES and COLUMNS are put back at once.
+SCREEN* NewTermForKeys(FILE* output, FILE* keys) {
+    const char* names[] = {"LINES", "COLUMNS"};
+    std::string saved[2];
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        if (const char* value = std::getenv(names[i])) {
+            saved[i] = value;
+            had[i] = true;
+        }
+        setenv(names[i], "1", 1);
     }
-    switch (ch) {
-        case U'\u25B2': return L'^';
-        case U'\u25BC': return L'v';
-        case U'\u2591': return L':';
-        case U'\u2588': return L'#';
-        case U'\u2500': return L'-';
-        case U'\u2502': return L'|';
-        case U'\u250C':
-        case U'\u2510':
-        case U'\u2514':
-        case U'\u2518': return L'+';
-        default: return L'?';
+    SCREEN* screen = newterm(nullptr, output, keys);
+    for (int i = 0; i < 2; ++i) {
+        if (had[i]) {
+            setenv(names[i], saved[i].c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
     }
+    return screen;
 }
 
 // In the terminal's foreground, or on a terminal with no job control: the shell has given it to
@@ -177,18 +216,29 @@ bool Screen::Open(FILE* keys, std::string* error) {
     if (!output_.Open(error)) {
         return false;
     }
-    // ncurses writes only into our pipe: the terminal's modes are set here, not by ncurses.
-    SCREEN* screen = newterm(nullptr, output_.File(), keys);
+    // ncurses only reads the keys, and what it writes goes nowhere: it never paints, and the
+    // terminal's modes are set here, not by ncurses. It is kept open for as long as ncurses runs.
+    FILE* nowhere = std::fopen("/dev/null", "we");
+    if (nowhere == nullptr) {
+        *error = std::string("cannot open /dev/null: ") + std::strerror(errno);
+        return false;
+    }
+    SCREEN* screen = NewTermForKeys(nowhere, keys);
     if (screen == nullptr) {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
     }
     set_term(screen);
     opened_ = true;
-    if (Capability("cup") == nullptr) {
+    const char* address = Capability("cup");
+    if (address == nullptr) {
         *error = "a terminal of type " + name + " cannot place the cursor, so it cannot show the window";
         return false;
     }
+    painter_.SetSequences(SequencesOf(address));
+    // ncurses reads the keys and is never asked to paint: its window is marked as shown, so that
+    // reading a key never makes it paint that window over the terminal.
+    untouchwin(stdscr);
     Append(&startSequence_, Capability("smcup"));
     Append(&startSequence_, Capability("smkx"));
     Append(&restoreSequence_, Capability("sgr0"));
@@ -196,20 +246,18 @@ bool Screen::Open(FILE* keys, std::string* error) {
     Append(&restoreSequence_, Capability("rmkx"));
     Append(&restoreSequence_, Capability("rmcup"));
     // Every byte as the terminal sent it: in the C locale curses would take the eighth bit off.
-    // What it sends to the terminal for this is thrown away below: it changes only what the
-    // terminal's Alt key sends.
+    // What it would send the terminal for this goes nowhere: it changes only what the terminal's
+    // Alt key sends.
     meta(stdscr, TRUE);
-    // Until a screen has been ended and refreshed once, ncurses takes it for a bare terminfo user
-    // and flushes after every cursor move: an update would reach the pipe in several writes. The
-    // pipe is not a terminal, so neither call touches the terminal's modes, and what they write
-    // is thrown away with the rest.
-    endwin();
-    doupdate();
-    output_.Discard();
     return true;
 }
 
-int TerminalCellWidth(char32_t character) { return wcwidth(static_cast<wchar_t>(character)) == 2 ? 2 : 1; }
+int TerminalCellWidth(char32_t character) {
+    if (character < 0x80) {
+        return 1;  // one cell in every locale: the usual character asks the locale nothing
+    }
+    return wcwidth(static_cast<wchar_t>(character)) == 2 ? 2 : 1;
+}
 
 void ShareScreenSize(int columns, int rows) {
     host::SetScreenSize(std::max(1, columns), std::max(MIN_SCREEN_ROWS, rows));
@@ -250,7 +298,6 @@ bool Screen::Start() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     typeahead(-1);     // the event loop knows when input waits: no extra polls of the terminal per paint
@@ -280,9 +327,14 @@ void Screen::Stop() {
     if (g_activeScreen == this) {
         g_activeScreen = nullptr;
     }
-    endwin();  // what ncurses writes to put the terminal back
     if (std::exchange(held_, false)) {
         g_restore.armed = 0;
+        if (!startPending_) {  // the terminal shows this program: the cursor to the last line, then the rest
+            std::string leave;
+            painter_.Leave(rows_ - 1, 0, &leave);
+            output_.Queue(leave);
+            output_.Queue(restoreSequence_);
+        }
         output_.Drain(RESTORE_TIMEOUT_MS);
         tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
     } else {
@@ -317,84 +369,54 @@ void Screen::Resume() {
     held_ = true;
     g_restore.armed = 1;
     startPending_ = true;  // sent with the next paint, which waits for the terminal to take it
-    // The way out left the cursor shown and the attributes plain: ncurses is told so, or it would
-    // skip the changes it believes the terminal already has.
-    curs_set(1);
-    vidattr(A_NORMAL);
     UpdateSize();
 }
 
 void Screen::UpdateSize() {
     QuerySize(&columns_, &rows_);
     if (started_) {
-        resize_term(rows_, columns_);
         redrawAll_ = true;
     }
 }
 
 void Screen::Show(const ScreenModel& model) {
-    const bool changed = !composed_ || grid_.columns != columns_ || grid_.rows != rows_ || !(model == shownModel_);
-    if (changed) {
+    if (!composed_ || grid_.columns != columns_ || grid_.rows != rows_) {
         ComposeScreen(model, columns_, rows_, &grid_);
-        // The same number of lines on both sides: the copy reuses the storage of each.
-        ResizeLines(&shownModel_.view.lines, model.view.lines.size(), &spareLines_);
-        shownModel_ = model;
-        composed_ = true;
-    } else if (!redrawAll_) {
+        changedSpans_.clear();
+        for (int row = 0; row < grid_.rows; ++row) {
+            changedSpans_.push_back({row, 0, grid_.columns});
+        }
+    } else if (!(model == shownModel_)) {
+        RecomposeScreen(shownModel_, model, &grid_, &changedSpans_);
+    } else if (redrawAll_) {
+        changedSpans_.clear();  // the painter paints all of a forgotten terminal
+    } else {
         return;
     }
-    Paint(grid_);
+    // The same number of lines on both sides: the copy reuses the storage of each.
+    ResizeLines(&shownModel_.view.lines, model.view.lines.size(), &spareLines_);
+    shownModel_ = model;
+    composed_ = true;
+    Paint();
 }
 
-void Screen::Paint(const Grid& grid) {
+void Screen::Paint() {
     if (!held_) {
         return;
     }
-    if (std::exchange(startPending_, false)) {
+    const bool starting = std::exchange(startPending_, false);
+    if (starting) {
         output_.Queue(startSequence_);  // the alternate screen, keypad and mouse modes first
     }
-    const int rows = grid.rows < LINES ? grid.rows : LINES;
-    const int columns = grid.columns < COLS ? grid.columns : COLS;
-    // ncurses keeps the picture it last sent; a cell handed to it unchanged costs work, no output.
-    const bool everyCell = redrawAll_ || rows != paintedRows_ || columns != paintedColumns_;
-    if (redrawAll_) {
-        clearok(curscr, TRUE);
-        redrawAll_ = false;
+    if (std::exchange(redrawAll_, false)) {
+        painter_.Forget();
     }
-    painted_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-    paintedRows_ = rows;
-    paintedColumns_ = columns;
-    for (int row = 0; row < rows; ++row) {
-        Cell* lastRow = painted_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
-        if (!everyCell &&
-            std::memcmp(lastRow, &grid.At(row, 0), sizeof(Cell) * static_cast<std::size_t>(columns)) == 0) {
-            continue;  // the usual row: unchanged
-        }
-        for (int column = 0; column < columns; ++column) {
-            const Cell& cell = grid.At(row, column);
-            Cell& last = lastRow[column];
-            if (!everyCell && cell == last) {
-                continue;
-            }
-            last = cell;
-            if (cell.ch == WIDE_TAIL) {
-                continue;  // drawn by the wide character before it
-            }
-            const wchar_t text[2] = {Displayable(cell.ch), L'\0'};
-            cchar_t wide;
-            setcchar(&wide, text, AttributesOf(cell.style), 0, nullptr);
-            mvwadd_wch(stdscr, row, column, &wide);  // the last cell reports an error, yet is drawn
-        }
+    update_.clear();
+    painter_.Paint(grid_, changedSpans_, &update_);
+    if (starting || !update_.empty()) {
+        output_.Queue(update_);
+        output_.Send();
     }
-    if (grid.cursorRow >= 0 && grid.cursorRow < rows && grid.cursorColumn < columns) {
-        curs_set(1);
-        wmove(stdscr, grid.cursorRow, grid.cursorColumn);
-    } else {
-        curs_set(0);
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
-    output_.Flush();
 }
 
 }  // namespace terminal

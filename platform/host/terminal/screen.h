@@ -1,7 +1,7 @@
-// The terminal itself, through ncursesw: opened at start-up (the terminal's description loaded
-// once, nothing shown), switched on when the main window first shows, copied to from a composed
-// grid, and restored on every way out: a normal end, exit(), a signal that ends the program, and
-// a stop (Ctrl-Z, SIGTTIN, SIGTTOU), after which it is switched on again. Only while this program
+// The terminal itself: opened at start-up (its description loaded once through ncursesw, which
+// then reads the keys; nothing shown), switched on when the main window first shows, painted from a
+// composed grid in the terminal's own sequences, and restored on every way out: a normal end, exit(), a signal that
+// ends the program, and a stop (Ctrl-Z, SIGTTIN, SIGTTOU), after which it is switched on again. Only while this program
 // is in the terminal's foreground does it touch the terminal at all.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/terminal/screen_layout.h"
+#include "platform/host/terminal/screen_painter.h"
 #include "platform/host/terminal/terminal_output.h"
 
 namespace terminal {
@@ -59,12 +60,10 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
 
-    // Hands ncurses only the cells that differ from the last paint; all of them after a start, a
-    // resize or RedrawAll.
-    void Paint(const Grid& grid);
-    // Shows the model: composes it anew only when it or the terminal's size changed since the last
-    // show, then paints; does nothing at all when nothing changed and no redraw is asked for.
-    // Once its storage has grown to the picture, a show allocates nothing.
+    // Shows the model: composes the parts of the picture whose model changed since the last show
+    // (all of it after a change of size), then sends the terminal the cells of those parts that
+    // differ from what it shows; does nothing at all when nothing changed and no redraw is asked
+    // for. Once its storage has grown to the picture, a show allocates nothing.
     void Show(const ScreenModel& model);
     // The picture as last shown: where the soft keys are.
     const Grid& Shown() const { return grid_; }
@@ -77,6 +76,7 @@ public:
 
 private:
     void SetProgramModes();
+    void Paint();
 
     TerminalOutput output_;
     bool opened_ = false;
@@ -88,14 +88,13 @@ private:
     int rows_ = DEFAULT_SCREEN_ROWS;
     std::string startSequence_;    // what a paint after Start or Resume sends first to switch the screen on
     std::string restoreSequence_;  // what Suspend and a fatal signal send to put the terminal back
-    // The cells as last handed to ncurses, over the part of the grid that fitted the terminal.
-    std::vector<Cell> painted_;
-    int paintedColumns_ = 0;
-    int paintedRows_ = 0;
+    ScreenPainter painter_;
     ScreenModel shownModel_;
     std::vector<std::u16string> spareLines_;
     Grid grid_{0, 0};
     bool composed_ = false;
+    std::vector<RowSpan> changedSpans_;  // the cells of grid_ the last show composed
+    std::string update_;                 // what the last paint sent
 };
 
 }  // namespace terminal

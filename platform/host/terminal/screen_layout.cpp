@@ -114,35 +114,73 @@ void ComposeScrollBar(Grid& grid, const ViewModel& view, int column, int firstRo
     }
 }
 
-void ComposeView(Grid& grid, const ScreenModel& model) {
+// The rows the view is shown on: it keeps its own size, and what lies past the title or the bar is
+// cut off. The scroll bar takes the view's last column.
+struct ViewPlace {
+    int firstRow, lastRow;
+    int textWidth, endColumn;
+};
+
+ViewPlace PlaceOf(const Grid& grid, const ViewModel& view) {
+    const int textWidth = std::max(0, view.width - (view.scrollBar ? 1 : 0));
+    return {1, grid.rows - 2, textWidth, std::min(grid.columns, view.left + textWidth)};
+}
+
+bool Shown(const ViewModel& view) { return view.present && view.width > 0 && view.height > 0; }
+
+std::u16string_view LineOf(const ViewModel& view, int i) {
+    return i < static_cast<int>(view.lines.size()) ? std::u16string_view(view.lines[static_cast<std::size_t>(i)])
+                                                   : std::u16string_view();
+}
+
+// The view's row `i`: its line, blanks after it for `blanks` cells (to the scroll bar unless told
+// fewer). Returns the cells written, as a span of the grid; an empty one where the row is cut off.
+RowSpan ComposeViewLine(Grid& grid, const ViewModel& view, int i, int blanks = -1) {
+    const ViewPlace place = PlaceOf(grid, view);
+    const int row = view.top + i;
+    if (row < place.firstRow || row > place.lastRow) {
+        return {row, 0, 0};
+    }
+    const int width = blanks < 0 ? place.textWidth : std::min(blanks, place.textWidth);
+    grid.Fill(row, view.left, width, U' ', Style::Plain);
+    const int end = grid.Put(row, view.left, LineOf(view, i), Style::Plain, place.endColumn);
+    return {row, std::max(0, view.left), std::min(grid.columns, std::max(end, view.left + width))};
+}
+
+// Where the terminal's cursor shows the caret: in the focused view, on a row of it in sight, while
+// no box is up; nowhere otherwise.
+void ComposeCaret(Grid& grid, const ScreenModel& model) {
     const ViewModel& view = model.view;
-    if (!view.present || view.width <= 0 || view.height <= 0) {
+    grid.cursorRow = -1;
+    grid.cursorColumn = -1;
+    if (!Shown(view)) {
         return;
     }
-    // The view is shown at its own size: what lies past the title or the bar is cut off.
-    const int firstRow = 1, lastRow = grid.rows - 2;
-    const int textWidth = std::max(0, view.width - (view.scrollBar ? 1 : 0));
-    const int endColumn = std::min(grid.columns, view.left + textWidth);
-    for (int i = 0; i < view.height; ++i) {
-        const int row = view.top + i;
-        if (row < firstRow || row > lastRow) {
-            continue;
-        }
-        grid.Fill(row, view.left, textWidth, U' ', Style::Plain);
-        if (i < static_cast<int>(view.lines.size())) {
-            grid.Put(row, view.left, view.lines[static_cast<std::size_t>(i)], Style::Plain, endColumn);
-        }
-    }
-    if (view.scrollBar) {
-        ComposeScrollBar(grid, view, view.left + view.width - 1, firstRow, lastRow);
-    }
+    const ViewPlace place = PlaceOf(grid, view);
     const int caretRow = view.top + view.caretLine - view.firstVisible;
-    const int caretColumn = view.left + std::min(view.caretColumn, std::max(0, textWidth - 1));
-    if (view.focused && !model.box.present && textWidth > 0 && view.caretLine >= view.firstVisible &&
-        view.caretLine < view.firstVisible + view.height && caretRow >= firstRow && caretRow <= lastRow &&
+    const int caretColumn = view.left + std::min(view.caretColumn, std::max(0, place.textWidth - 1));
+    if (view.focused && !model.box.present && place.textWidth > 0 && view.caretLine >= view.firstVisible &&
+        view.caretLine < view.firstVisible + view.height && caretRow >= place.firstRow && caretRow <= place.lastRow &&
         caretColumn >= 0 && caretColumn < grid.columns) {
         grid.cursorRow = caretRow;
         grid.cursorColumn = caretColumn;
+    }
+}
+
+// The view's rows that are in sight, each appended whole to *spans when it is given.
+void ComposeView(Grid& grid, const ScreenModel& model, std::vector<RowSpan>* spans = nullptr) {
+    const ViewModel& view = model.view;
+    if (!Shown(view)) {
+        return;
+    }
+    for (int i = 0; i < view.height; ++i) {
+        if (ComposeViewLine(grid, view, i).end > 0 && spans != nullptr) {
+            spans->push_back({view.top + i, 0, grid.columns});
+        }
+    }
+    if (view.scrollBar) {
+        const ViewPlace place = PlaceOf(grid, view);
+        ComposeScrollBar(grid, view, view.left + view.width - 1, place.firstRow, place.lastRow);
     }
 }
 
@@ -248,8 +286,9 @@ Grid::Grid(int columnCount, int rowCount) { Reset(columnCount, rowCount); }
 void Grid::Reset(int columnCount, int rowCount) {
     columns = DrawnSide(columnCount);
     rows = DrawnSide(rowCount);
-    cells.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    FillCells(cells.data(), cells.size(), Cell{});
+    // Blanked in one pass: resize would construct the new cells, and then they would be blanked.
+    cells.clear();
+    cells.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
     cursorRow = -1;
     cursorColumn = -1;
     leftKey = {};
@@ -327,12 +366,55 @@ void ComposeScreen(const ScreenModel& model, int columns, int rows, Grid* into) 
     }
     ComposeTitle(grid, model);
     ComposeView(grid, model);
+    ComposeCaret(grid, model);
     if (grid.rows >= 2) {
         ComposeSoftKeyBar(grid, model);
     }
     if (model.box.present) {
         ComposeBox(grid, model.box);
     }
+}
+
+void RecomposeScreen(const ScreenModel& before, const ScreenModel& after, Grid* into, std::vector<RowSpan>* spans) {
+    Grid& grid = *into;
+    spans->clear();
+    const ViewModel& was = before.view;
+    const ViewModel& is = after.view;
+    const bool samePlace = was.present == is.present && was.left == is.left && was.top == is.top &&
+                           was.width == is.width && was.height == is.height && was.scrollBar == is.scrollBar;
+    if (!samePlace || before.box.present || after.box.present || grid.columns == 0 || grid.rows == 0) {
+        ComposeScreen(after, grid.columns, grid.rows, &grid);
+        for (int row = 0; row < grid.rows; ++row) {
+            spans->push_back({row, 0, grid.columns});
+        }
+        return;
+    }
+    if (before.title != after.title || before.powerNote != after.powerNote) {
+        ComposeTitle(grid, after);
+        spans->push_back({0, 0, grid.columns});
+    }
+    if (Shown(is)) {
+        // The scroll bar runs down every row of the view: when it changes, they are all composed.
+        if (is.scrollBar && (was.lineCount != is.lineCount || was.firstVisible != is.firstVisible)) {
+            ComposeView(grid, after, spans);
+        } else {
+            // A line written over the one before: blanks only where that one reached.
+            for (int i = 0; i < is.height; ++i) {
+                const std::u16string_view line = LineOf(is, i);
+                if (const std::u16string_view old = LineOf(was, i); old != line) {
+                    if (const RowSpan span = ComposeViewLine(grid, is, i, CellCount(old)); span.end > span.begin) {
+                        spans->push_back(span);
+                    }
+                }
+            }
+        }
+    }
+    if (grid.rows >= 2 && (before.hasSoftKeys != after.hasSoftKeys || before.leftLabel != after.leftLabel ||
+                           before.rightLabel != after.rightLabel)) {
+        ComposeSoftKeyBar(grid, after);
+        spans->push_back({grid.rows - 1, 0, grid.columns});
+    }
+    ComposeCaret(grid, after);
 }
 
 }  // namespace terminal

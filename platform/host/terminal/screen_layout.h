@@ -89,6 +89,12 @@ inline constexpr int MAX_SCREEN_SIDE = 1000;
 // A screen side as drawn: 0 to MAX_SCREEN_SIDE.
 inline int DrawnSide(int cells) { return std::clamp(cells, 0, MAX_SCREEN_SIDE); }
 
+// Cells [begin, end) of a row.
+struct RowSpan {
+    int row = 0;
+    int begin = 0, end = 0;
+};
+
 struct Grid {
     int columns = 0, rows = 0;
     std::vector<Cell> cells;
@@ -117,6 +123,12 @@ inline constexpr char16_t QUIT_HINT[] = u"Ctrl-C quits";
 Grid ComposeScreen(const ScreenModel& model, int columns, int rows);
 // The same into *into, whose storage is kept: composing at an unchanged size allocates nothing.
 void ComposeScreen(const ScreenModel& model, int columns, int rows, Grid* into);
+// Brings *into, composed from `before`, to the picture of `after` at the same size, composing only
+// the parts of it whose model changed: the cells it composed are in *spans afterwards, each once.
+// A line of the view is written over the one before: its span reaches as far as the longer of the
+// two. The caret is placed anew; a new place or size of the view, or a message box, composes the
+// whole screen.
+void RecomposeScreen(const ScreenModel& before, const ScreenModel& after, Grid* into, std::vector<RowSpan>* spans);
 
 // Breaks `text` into lines of at most `width` cells at spaces (hard where a word is longer).
 std::vector<std::u16string> WrapText(std::u16string_view text, int width);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/host/host.h"
@@ -13,9 +12,6 @@
 namespace terminal {
 namespace {
 
-// Room for several whole screens of escape sequences, so that ncurses never waits on the pipe:
-// the loop takes each update out before the next paint.
-constexpr int PIPE_SIZE = 1 << 20;
 constexpr std::size_t UPDATE_RESERVE = 64 * 1024;
 constexpr int TTY_OPEN_FLAGS = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -56,12 +52,6 @@ ssize_t WithoutBlocking(int fd, bool shared, Call call) {
 }  // namespace
 
 TerminalOutput::~TerminalOutput() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-    if (pipeRead_ >= 0) {
-        close(pipeRead_);
-    }
     if (ttyFd_ >= 0) {
         close(ttyFd_);
     }
@@ -79,47 +69,21 @@ bool TerminalOutput::Open(std::string* error) {
         *error = std::string("cannot open the terminal for output: ") + std::strerror(errno);
         return false;
     }
-    return Attach(fd, error);
-}
-
-bool TerminalOutput::Attach(int ttyFd, std::string* error) {
-    ttyFd_ = ttyFd;
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        *error = std::string("cannot make the output pipe: ") + std::strerror(errno);
-        return false;
-    }
-    pipeRead_ = ends[0];
-    fcntl(pipeRead_, F_SETFL, O_NONBLOCK);
-    fcntl(ends[1], F_SETPIPE_SZ, PIPE_SIZE);  // a smaller pipe still works, for smaller updates
-    file_ = fdopen(ends[1], "w");
-    if (file_ == nullptr) {
-        close(ends[1]);
-        *error = std::string("cannot make the output pipe: ") + std::strerror(errno);
-        return false;
-    }
-    pending_.reserve(UPDATE_RESERVE);
+    Attach(fd);
     return true;
 }
 
-void TerminalOutput::Collect() {
-    if (file_ == nullptr) {
-        return;
-    }
-    std::fflush(file_);
-    terminalFull_ = false;  // whatever the pipe holds is held here from now on
+void TerminalOutput::Attach(int ttyFd) {
+    ttyFd_ = ttyFd;
+    pending_.reserve(UPDATE_RESERVE);
+}
+
+void TerminalOutput::Queue(std::string_view bytes) {
     if (sent_ == pending_.size()) {
         pending_.clear();
         sent_ = 0;
     }
-    char chunk[16384];
-    ssize_t got;
-    do {  // a short read has emptied the pipe: no extra read to learn that
-        got = read(pipeRead_, chunk, sizeof chunk);
-        if (got > 0) {
-            pending_.append(chunk, static_cast<std::size_t>(got));
-        }
-    } while (got == static_cast<ssize_t>(sizeof chunk));
+    pending_.append(bytes);
 }
 
 void TerminalOutput::Send() {
@@ -135,46 +99,13 @@ void TerminalOutput::Send() {
     }
 }
 
-// Moves what the pipe holds straight to the terminal, as much as it takes now. Nothing may be held
-// here: those bytes go first. EAGAIN means the terminal is full only when the pipe is known to
-// hold something; an empty pipe says the same.
-void TerminalOutput::Splice(bool pipeHasData) {
-    const ssize_t moved = WithoutBlocking(
-        ttyFd_, shared_, [&] { return splice(pipeRead_, nullptr, ttyFd_, nullptr, INT_MAX, SPLICE_F_NONBLOCK); });
-    if (moved >= 0) {
-        terminalFull_ = false;  // were bytes left, the pipe's POLLIN brings the loop back
-    } else if (errno == EAGAIN) {
-        terminalFull_ = pipeHasData;
-    } else if (errno != EINTR) {
-        // A terminal that cannot splice (EINVAL), or one gone: the reading way takes it from here.
-        canSplice_ = false;
-        Collect();
-        Send();
-    }
-}
-
-void TerminalOutput::Flush() {
-    if (canSplice_ && !Pending() && file_ != nullptr) {
-        std::fflush(file_);
-        Splice(false);
-        return;
-    }
-    if (terminalFull_) {
-        std::fflush(file_);  // stays in the pipe, behind what the terminal has still to take
-        return;
-    }
-    Collect();
-    Send();
-}
-
 void TerminalOutput::Discard() {
-    Collect();
     pending_.clear();
     sent_ = 0;
 }
 
 void TerminalOutput::Drain(int timeoutMs) {
-    Collect();
+    Send();
     const host::Millis end = host::MonotonicMillis() + timeoutMs;
     while (Pending()) {
         const host::Millis left = end - host::MonotonicMillis();
@@ -190,11 +121,6 @@ void TerminalOutput::Drain(int timeoutMs) {
     }
 }
 
-void TerminalOutput::Queue(std::string_view bytes) {
-    Collect();
-    pending_.append(bytes);
-}
-
 void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
     Queue(bytes);
     Drain(timeoutMs);
@@ -203,23 +129,12 @@ void TerminalOutput::WriteNow(std::string_view bytes, int timeoutMs) {
 void TerminalOutput::AddPollFds(std::vector<pollfd>* fds) const {
     if (Pending()) {
         fds->push_back({ttyFd_, POLLOUT, 0});
-    } else if (canSplice_ && pipeRead_ >= 0) {
-        fds->push_back({pipeRead_, POLLIN, 0});  // the rest of an update the terminal cut short
     }
 }
 
 void TerminalOutput::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/) {
-    if (fds.empty() || fds[0].revents == 0) {
-        return;
-    }
-    if (fds[0].fd == pipeRead_) {
-        Splice((fds[0].revents & POLLIN) != 0);
-    } else if ((fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-        if (sent_ < pending_.size()) {
-            Send();
-        } else if (terminalFull_) {
-            Splice(true);
-        }
+    if (!fds.empty() && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+        Send();
     }
 }
 
