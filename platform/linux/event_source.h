@@ -7,7 +7,6 @@
 #include <poll.h>
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -22,23 +21,6 @@ public:
     virtual void Serve(std::span<const pollfd> fds, std::int64_t nowMs) = 0;
     // The monotonic time at which Serve must run whatever is ready; -1 for none.
     virtual std::int64_t NextDeadline() const { return -1; }
-};
-
-// A source of one descriptor, with what to wait for on it and what to do when it is ready.
-class DescriptorSource : public EventSource {
-public:
-    using Events = std::function<short()>;
-    using Handler = std::function<void(short revents)>;
-    DescriptorSource(Events events, Handler handler) : events_(std::move(events)), handler_(std::move(handler)) {}
-
-    void SetDescriptor(int fd) { fd_ = fd; }
-    void AddPollFds(std::vector<pollfd>* fds) const override;
-    void Serve(std::span<const pollfd> fds, std::int64_t nowMs) override;
-
-private:
-    int fd_ = -1;
-    Events events_;
-    Handler handler_;
 };
 
 }  // namespace services
