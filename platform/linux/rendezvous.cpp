@@ -274,11 +274,11 @@ bool Rendezvous::ListenAt(std::string* error) {
             bound = bindSocket();
         }
     }
-    // The backlog holds the peers beyond those served at once.
-    if (!bound || listen(fd, SOMAXCONN) != 0) {
+    // The backlog holds the peers beyond those served at once; the socket is the owner's alone,
+    // whatever the umask made of it.
+    if (!bound || listen(fd, SOMAXCONN) != 0 || fchmodat(dir_.Fd(), socketName_.c_str(), 0600, 0) != 0) {
         return fail(fd, errno);
     }
-    fchmodat(dir_.Fd(), socketName_.c_str(), 0600, 0);
     struct stat info;
     if (fstatat(dir_.Fd(), socketName_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         listenDevice_ = info.st_dev;

@@ -208,7 +208,9 @@ bool Screen::Open(FILE* keys, std::string* error) {
         return true;
     }
     const char* type = std::getenv("TERM");
-    const std::string name = "\"" + services::Printable(type != nullptr ? type : "") + "\"";
+    std::string name = "\"";
+    name += services::Printable(type != nullptr ? type : "");
+    name += '"';
     if (type == nullptr || type[0] == '\0') {
         *error = "cannot drive a terminal of type " + name + " (is TERM set right?)";
         return false;
