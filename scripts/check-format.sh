@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.c')
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "format: git lists no C++ source here: run it in a git checkout of the tree" >&2
+    exit 1
+fi
 if [ "${1:-}" = --fix ]; then
     clang-format -i "${sources[@]}"
     exit 0

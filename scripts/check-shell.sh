@@ -12,5 +12,9 @@ while IFS= read -r -d '' file; do
         scripts+=("$file")
     fi
 done < <(git ls-files -z --cached --others --exclude-standard | sort -zu)
+if [ ${#scripts[@]} -eq 0 ]; then
+    echo "shellcheck: git lists no shell script here: run it in a git checkout of the tree" >&2
+    exit 1
+fi
 shellcheck --external-sources --source-path=SCRIPTDIR "${scripts[@]}"
 echo "shellcheck: ${#scripts[@]} scripts clean"

@@ -35,10 +35,10 @@ need_foreign_architecture() {
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
 # program in, the tools that make, read and check the Debian package, Python to read the icons
-# back, and the source and shell checkers.
+# back, and the source and shell checkers with git, which lists the tree's files for them.
 # shellcheck disable=SC2034  # read by the scripts that source this file
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian python3 clang-format
-    shellcheck)
+    shellcheck git)
 # What the window program (GTK 4) needs to build, and what its tests need to run it as a person
 # would: a virtual X display, a session bus and the accessibility bus, the accessibility tree read
 # from Python, typed keys on X11, a headless Wayland compositor, and the desktop's checkers of its
