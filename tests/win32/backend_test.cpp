@@ -187,11 +187,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: backend_test TOLLWICK_EXE\n", stderr);
         return 2;
     }
-    const std::wstring exe = WindowsPath(argv[1]);
-    const HMODULE resources = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (resources == nullptr) {
-        Fail("cannot read the resources of %s", Escaped(exe).c_str());
-    }
+    const HMODULE resources = ResourcesOf(argv[1]);
     SoftKeyBarCases(ToOsInstance(resources));
     FormatterCases();
     return CheckResult();

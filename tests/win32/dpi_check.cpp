@@ -182,11 +182,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: dpi_check TOLLWICK_EXE DPI\n", stderr);
         return 2;
     }
-    const std::wstring exe = WindowsPath(argv[1]);
-    const HMODULE resources = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (resources == nullptr) {
-        Fail("cannot read the resources of %s", Escaped(exe).c_str());
-    }
+    const HMODULE resources = ResourcesOf(argv[1]);
     Run run{static_cast<UINT>(dpi)};
     const HANDLE measuring = CreateThread(nullptr, 0, MeasureThenClose, &run, 0, nullptr);
     Expect(measuring != nullptr, "the measuring thread starts");

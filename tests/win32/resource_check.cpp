@@ -274,10 +274,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const std::wstring exe = WindowsPath(argv[1]);
-    const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (module == nullptr) {
-        Fail("cannot read the resources of %s", Escaped(argv[1]).c_str());
-    }
+    const HMODULE module = ResourcesOf(argv[1]);
     constexpr std::uint32_t white = 0xFFFFFF, teal = 0x008080, grey = 0x808080, red = 0xFF0000, light = 0xC0C0C0;
     StringTable(module);
     SoftKeyTemplate(module);

@@ -80,6 +80,16 @@ inline std::wstring WindowsPath(const wchar_t* unixPath) {
     return path;
 }
 
+// The resources of the program at a Unix path, loaded as data; the check fails when they cannot be.
+inline HMODULE ResourcesOf(const wchar_t* unixPath) {
+    const std::wstring exe = WindowsPath(unixPath);
+    const HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) {
+        Fail("cannot read the resources of %s", Escaped(exe).c_str());
+    }
+    return module;
+}
+
 // Handles what other threads send this one's windows while it waits (activation among them).
 inline void PumpMessages() {
     MSG msg;
