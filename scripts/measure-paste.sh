@@ -57,14 +57,14 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # The longest gap, in ms, between the screen updates in an strace log of -ttt lines, from the
 # first update at or after START_S (seconds since the epoch) to END_S.
 longest_gap() {
-    awk -v start="$2" -v end="$3" '$3 ~ /^(splice|write)\(/ && $2 >= start && $2 <= end {
+    awk -v start="$2" -v end="$3" '$3 ~ /^write\(/ && $2 >= start && $2 <= end {
         if (last != "" && ($2 - last) * 1000 > gap) gap = ($2 - last) * 1000
         last = $2
     } END { printf "%.0f", gap }' "$1"
 }
 
 # A whole paste under strace: memory, screen updates and ticks, until the program has read it all.
-trace_prefix() { echo "strace -f -qq --seccomp-bpf -ttt -e trace=splice,write -o '$work/$1.trace'"; }
+trace_prefix() { echo "strace -f -qq --seccomp-bpf -ttt -e trace=write -o '$work/$1.trace'"; }
 run pasted "$(trace_prefix pasted)"
 wait_for pasted "made with care"
 sleep 1
