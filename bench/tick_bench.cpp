@@ -1,6 +1,6 @@
 // The whole minute tick of Tollwick in a terminal, as the program runs it: the timer, the report,
 // the composition and the paint through ncurses, and the wait for the next tick. Run it in a
-// pseudo-terminal (scripts/measure-tick.sh does, under strace -c -f); it makes WARM_UP ticks, then
+// pseudo-terminal (tools/measure-tick.sh does, under strace -c -f); it makes WARM_UP ticks, then
 // TICKS more, and writes what those cost per tick to standard error: heap allocations (every
 // malloc, calloc and realloc, operator new among them), CPU time and voluntary context switches.
 // With --changing, the first battery's level changes before every tick (one pwrite of its

@@ -4,7 +4,7 @@
 set(TOLLWICK_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/cmake/desktop)
 set(TOLLWICK_DESKTOP_BUILD_DIR ${PROJECT_BINARY_DIR}/desktop)
 
-# The screenshots that scripts/screenshots.sh makes in docs/, each with its caption. The metainfo
+# The screenshots that tools/screenshots.sh makes in docs/, each with its caption. The metainfo
 # lists those that are there, at the address where the project's web site serves the tree's docs/.
 set(screenshots
     "tollwick-gtk-light-phone.png|The report at a phone's size"

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}"
 
 # Every C++ source formatted as .clang-format says, and every shell script clean under shellcheck.
-scripts/check-format.sh
-scripts/check-shell.sh
+tools/check-format.sh
+tools/check-shell.sh
 
 jobs=$(nproc)
 cmake --preset host >/dev/null
@@ -48,5 +48,5 @@ cmake --build --preset win32-i686 -j "$jobs"
 ctest --preset win32-i686 -j "$jobs"
 
 # Windows on ARM: the arm64 build under arm64 Wine through qemu-user, in a Debian root that the
-# first run makes in build/arm-roots. The armv7 build runs with scripts/test-arm.sh armv7 (docs/win32.md).
-scripts/test-arm.sh arm64
+# first run makes in build/arm-roots. The armv7 build runs with tools/test-arm.sh armv7 (docs/win32.md).
+tools/test-arm.sh arm64

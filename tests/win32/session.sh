@@ -3,7 +3,7 @@
 # build folder and one persistent wineserver, so that each test's programs start in a fraction of a
 # second. Usage: session.sh start|stop SESSION_DIR
 # "start" writes SESSION_DIR/session.env for the tests to source; "stop" ends what "start" began.
-# With TOLLWICK_WINE_ROOT set (scripts/arm-run.sh), Wine is the one in that root, run through
+# With TOLLWICK_WINE_ROOT set (tools/arm-run.sh), Wine is the one in that root, run through
 # qemu-user: session.env then makes `wine` and `wineserver` run there.
 set -euo pipefail
 action=${1:-}

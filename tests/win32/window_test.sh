@@ -39,7 +39,7 @@ trap finish EXIT
 # What Wine reads: a mains supply and a battery whose charge_now / charge_full is the percent.
 tree=$work/power_supply
 "$(dirname "$0")/../../scripts/power-supply-tree.sh" "$tree" - voltage_now=10000000 charge_full=1000000 charge_now=800000
-# Under an ARM root (scripts/arm-run.sh) Wine reads the root's /sys, which is this system's.
+# Under an ARM root (tools/arm-run.sh) Wine reads the root's /sys, which is this system's.
 mount --bind "$tree" "${TOLLWICK_WINE_ROOT:-}/sys/class/power_supply"
 
 # Every Wine program's output goes to a file: a helper that Wine starts must not hold CTest's pipe.

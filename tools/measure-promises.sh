@@ -6,10 +6,10 @@
 # no descriptor to spare uses after a second start, and the copies left when a start follows the
 # loss of the lock's name. A measurement, not a test: it prints figures and fails only if it
 # cannot run.
-# Usage: [STARTS=n] [TRIALS=n] scripts/measure-promises.sh [build folder or tollwick program]
+# Usage: [STARTS=n] [TRIALS=n] tools/measure-promises.sh [build folder or tollwick program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/measured-program.sh
+. tools/measured-program.sh
 measured_program "${1:-}"
 for tool in tmux flock strace prlimit; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }

@@ -6,12 +6,12 @@
 # test: it prints figures and fails only if it cannot run. The screen updates are timed by strace,
 # which watches only the program's writes to the terminal; its own cost is shown beside, from an
 # idle run under it.
-# Usage: scripts/measure-paste.sh [build folder or tollwick program]   (default build/host)
+# Usage: tools/measure-paste.sh [build folder or tollwick program]   (default build/host)
 #        PASTE_MB (default 10) and MINUTE_MS (default 100) change the paste and the minute.
 set -euo pipefail
 trap 'echo "measure-paste: line $LINENO failed" >&2' ERR
 cd "$(dirname "$0")/.."
-. scripts/measured-program.sh
+. tools/measured-program.sh
 measured_program "${1:-}"
 for tool in tmux strace; do
     command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }

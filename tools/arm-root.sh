@@ -18,7 +18,7 @@ ready=$root/.tollwick-root-ready
 # A root left half made by an interrupted run is made again from nothing.
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
-. "$here/deps.sh"
+. "$here/../scripts/deps.sh"
 mirror=$(debian_mirror)
 [ -n "$mirror" ] || { echo "arm-root.sh: no Debian bookworm entry in this machine's apt sources" >&2; exit 1; }
 # Inside a user namespace no device node can be made; debootstrap then binds the host's, as it

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per report, counted by callgrind: the report loop is run for 0 and for 1000 reports
 # and the difference divided, once with a fixed reading and once through a power-supply folder.
-# Usage: scripts/measure-report.sh [build folder]   (default build/host)
+# Usage: tools/measure-report.sh [build folder]   (default build/host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/host}

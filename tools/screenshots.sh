@@ -2,7 +2,7 @@
 # Makes the window program's screenshots for people to look at: light and dark, at a phone's size
 # and a desktop's, each of the window alone on a virtual display with GTK's default theme and a
 # battery of its own at 80 percent, into docs/ (tollwick-gtk-light-phone.png and so on). No test
-# compares them. Usage: scripts/screenshots.sh [PROGRAM] (default: the window program of the
+# compares them. Usage: tools/screenshots.sh [PROGRAM] (default: the window program of the
 # release build, which it builds first). Installs what it needs as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."

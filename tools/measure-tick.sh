@@ -7,7 +7,7 @@
 # opened are counted by strace -c -f (the benchmark's own pwrite that changes the level left out),
 # user instructions by callgrind; heap allocations, CPU time and wake-ups are counted by the
 # benchmark itself. A measurement, not a test.
-# Usage: scripts/measure-tick.sh [build folder] [batteries] [ATTRIBUTE=VALUE...]   (defaults build/host, 1)
+# Usage: tools/measure-tick.sh [build folder] [batteries] [ATTRIBUTE=VALUE...]   (defaults build/host, 1)
 # The attributes are written into every battery besides its usual ones (scope=System, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,7 +2,7 @@
 # Measures the running program in a real terminal (tmux): the time from start to the first report
 # on screen, the wake-ups per minute tick while idle (and between ticks at the real pace), and its
 # resident memory. A measurement, not a test: it prints figures and fails only if it cannot run.
-# Usage: scripts/measure-terminal.sh [build folder]   (default build/host)
+# Usage: tools/measure-terminal.sh [build folder]   (default build/host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/host}

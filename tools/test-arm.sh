@@ -3,7 +3,7 @@
 # qemu-user, each in a Debian root kept in build/arm-roots (made on the first run, about 600 MB
 # each). Nothing is registered, mounted or installed for the rest of the machine beyond Debian
 # packages: see arm-namespace.sh. Needs root.
-# Usage: scripts/test-arm.sh [arm64] [armv7]     (both when none is named)
+# Usage: tools/test-arm.sh [arm64] [armv7]     (both when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -17,11 +17,11 @@ for arch in "${architectures[@]}"; do
     case $arch in
     arm64) debian=arm64 ;;
     armv7) debian=armhf ;;
-    *) echo "usage: scripts/test-arm.sh [arm64] [armv7]" >&2; exit 2 ;;
+    *) echo "usage: tools/test-arm.sh [arm64] [armv7]" >&2; exit 2 ;;
     esac
     root=$PWD/build/arm-roots/$debian
-    scripts/arm-root.sh "$debian" "$root"
+    tools/arm-root.sh "$debian" "$root"
     cmake --preset "win32-$arch" >/dev/null
     cmake --build --preset "win32-$arch" -j "$jobs"
-    scripts/arm-namespace.sh scripts/arm-run.sh "$root" ctest --preset "win32-$arch" -j "$jobs"
+    tools/arm-namespace.sh tools/arm-run.sh "$root" ctest --preset "win32-$arch" -j "$jobs"
 done

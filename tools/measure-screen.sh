@@ -4,10 +4,10 @@
 # memory and CPU time a huge terminal (10000 x 10000) costs it. A measurement, not a test: it
 # prints figures and fails only if it cannot run. A program that takes more than 4 GB for the huge
 # terminal is ended there, and the figure shown as more than that.
-# Usage: scripts/measure-screen.sh [build folder or tollwick program]   (default build/host)
+# Usage: tools/measure-screen.sh [build folder or tollwick program]   (default build/host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/measured-program.sh
+. tools/measured-program.sh
 measured_program "${1:-}"
 command -v tmux >/dev/null || { echo "tmux is needed: apt-get install tmux" >&2; exit 1; }
 

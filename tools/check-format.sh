@@ -17,7 +17,7 @@ for file in "${sources[@]}"; do
     clang-format --dry-run --Werror "$file" 2>/dev/null || unformatted+=("$file")
 done
 if [ ${#unformatted[@]} -ne 0 ]; then
-    echo "Not formatted as .clang-format says (scripts/check-format.sh --fix formats them):" >&2
+    echo "Not formatted as .clang-format says (tools/check-format.sh --fix formats them):" >&2
     printf '  %s\n' "${unformatted[@]}" >&2
     exit 1
 fi

@@ -15,7 +15,7 @@
 # Beside them, the harness's own share: an idle `sleep` measured the same way (what reading /proc
 # adds), and what one look at the accessibility tree takes (what the start-up probe adds).
 # A measurement, not a test: it prints the table and fails only if it cannot run.
-# Usage: scripts/measure-window.sh [build folder] [x11|wayland...]   (defaults build/host, x11)
+# Usage: tools/measure-window.sh [build folder] [x11|wayland...]   (defaults build/host, x11)
 # Settings: WINDOW (seconds idle, default 180), STARTS (default 5), RENDERERS (GSK_RENDERER
 # values, default "gl cairo").
 set -euo pipefail

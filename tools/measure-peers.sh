@@ -15,7 +15,7 @@
 # tree of 100 batteries. Start-up is timed in a pseudo-terminal by bench/startup_time.c, to the first report on
 # screen (at 80 x 24 and at 200 x 60) and for the whole process of `--version`, beside the whole
 # process of `acpi -b` and of `true`, which is what the harness itself takes.
-# Usage: scripts/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
+# Usage: tools/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
