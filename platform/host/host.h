@@ -12,6 +12,7 @@
 
 #include "platform/host/cell_width.h"
 #include "platform/platform.h"
+#include "platform/power_note.h"
 
 namespace host {
 
@@ -180,8 +181,6 @@ bool LastPowerStatus(OsPowerStatus* status);
 // attempt), when it told no charge (255): NO_BATTERY_NOTE when it found no system battery (its
 // flag 128), else CHARGE_UNKNOWN_NOTE, for a battery whose charge cannot be read or a reading that
 // failed. Empty when it told a charge, or before any reading; reads nothing itself.
-inline constexpr char16_t NO_BATTERY_NOTE[] = u"no battery found";
-inline constexpr char16_t CHARGE_UNKNOWN_NOTE[] = u"battery charge unknown";
 std::u16string_view LastPowerNote();
 
 }  // namespace host

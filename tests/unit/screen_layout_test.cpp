@@ -79,14 +79,14 @@ TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
         const char* row;
     } cases[] = {
         {u"", 40, " Tollwick 0.7              Ctrl-C quits "},
-        {host::NO_BATTERY_NOTE, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
-        {host::NO_BATTERY_NOTE, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
-        {host::CHARGE_UNKNOWN_NOTE, 52, " Tollwick 0.7  battery charge unknown  Ctrl-C quits "},
-        {host::CHARGE_UNKNOWN_NOTE, 51, " Tollwick 0.7               battery charge unknown "},
+        {NO_BATTERY_NOTE, 48, " Tollwick 0.7    no battery found  Ctrl-C quits "},
+        {NO_BATTERY_NOTE, 40, " Tollwick 0.7          no battery found "},  // the note goes before the key
+        {CHARGE_UNKNOWN_NOTE, 52, " Tollwick 0.7  battery charge unknown  Ctrl-C quits "},
+        {CHARGE_UNKNOWN_NOTE, 51, " Tollwick 0.7               battery charge unknown "},
         {u"", 28, " Tollwick 0.7  Ctrl-C quits "},
         {u"", 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
         {u"", 20, " Tollwick 0.7       "},         // the title goes first
-        {host::NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
+        {NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow({});
@@ -311,7 +311,7 @@ TEST(ScreenLayoutTest, RecomposingGivesThePictureOfComposingWhole) {
         {"a new line", [](ScreenModel* m) { m->view.lines.push_back(u" time running: 0h:0m"); }, 1, 20},
         {"no lines", [](ScreenModel* m) { m->view.lines.clear(); }, 2, 20},
         {"the scroll", [](ScreenModel* m) { m->view.lineCount = 12; }, 6, 30},
-        {"the note", [](ScreenModel* m) { m->powerNote = host::NO_BATTERY_NOTE; }, 1, 0},
+        {"the note", [](ScreenModel* m) { m->powerNote = NO_BATTERY_NOTE; }, 1, 0},
         {"the caret",
          [](ScreenModel* m) {
              m->view.focused = true;
