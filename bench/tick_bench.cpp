@@ -21,8 +21,8 @@
 #include <filesystem>
 #include <string>
 
+#include "frontends/terminal/front_end.h"
 #include "platform/host/host.h"
-#include "platform/host/terminal/front_end.h"
 #include "shell/application.h"
 #include "tests/power_supply_tree.h"
 

@@ -1,7 +1,7 @@
 # The window program installed as a desktop program, in its install component: the .desktop file
 # that starts it, its AppStream metainfo and the application's icon in the hicolor theme, all named
 # by its application id (cmake/gtk.cmake).
-set(TOLLWICK_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/cmake/desktop)
+set(TOLLWICK_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
 set(TOLLWICK_DESKTOP_BUILD_DIR ${PROJECT_BINARY_DIR}/desktop)
 
 # The screenshots that tools/screenshots.sh makes in docs/, each with its caption. The metainfo

@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
 # @TOLLWICK_MAN_SETTINGS@ or @TOLLWICK_MAN_FILES@.
 foreach(part ESTIMATE SETTINGS FILES)
     string(TOLOWER ${part} name)
-    set(fragment ${PROJECT_SOURCE_DIR}/docs/man-${name}.in)
+    set(fragment ${PROJECT_SOURCE_DIR}/data/man/man-${name}.in)
     file(READ ${fragment} text)
     string(STRIP "${text}" TOLLWICK_MAN_${part})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fragment})
@@ -24,7 +24,7 @@ file(CREATE_LINK ${entry_from_bindir} ${PROJECT_BINARY_DIR}/command/tollwick SYM
 install(FILES ${PROJECT_BINARY_DIR}/command/tollwick DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tollwick)
 tollwick_debian_package(tollwick
     DESCRIPTION_FILE ${TOLLWICK_DEBIAN_DIR}/tollwick.description
-    MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/tollwick.1.in
+    MAN_PAGES ${PROJECT_SOURCE_DIR}/data/man/tollwick.1.in
     DOCS ${PROJECT_SOURCE_DIR}/README.md)
 
 # The window program, where GTK 4 is built: a package of its own, so that the terminal program's
@@ -34,7 +34,7 @@ if(TARGET tollwick-gtk)
     include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
     tollwick_debian_package(tollwick-gtk
         DESCRIPTION_FILE ${TOLLWICK_DEBIAN_DIR}/tollwick-gtk.description
-        MAN_PAGES ${PROJECT_SOURCE_DIR}/docs/tollwick-gtk.1.in)
+        MAN_PAGES ${PROJECT_SOURCE_DIR}/data/man/tollwick-gtk.1.in)
 endif()
 
 include(CPack)

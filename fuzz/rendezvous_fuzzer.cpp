@@ -35,9 +35,9 @@
 
 namespace {
 
-using services::ACTIVATE_ANSWER;
-using services::ACTIVATE_REQUEST;
-using services::Rendezvous;
+using linux_services::ACTIVATE_ANSWER;
+using linux_services::ACTIVATE_REQUEST;
+using linux_services::Rendezvous;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 constexpr std::u16string_view TITLE = u"Tollwick 0.7";
@@ -50,7 +50,7 @@ constexpr std::string_view TERMINAL = "/dev/pts/9";
 struct Folders {
     std::string base;
     std::string runtime;
-    services::RuntimeDir opened;
+    linux_services::RuntimeDir opened;
 };
 
 Folders& RuntimeFolders() {
@@ -66,7 +66,7 @@ Folders& RuntimeFolders() {
 
 void RemoveFoldersAtExit() { std::filesystem::remove_all(RuntimeFolders().base); }
 
-std::string SocketPath() { return RuntimeFolders().runtime + "/" + services::SocketName(CLASS, TITLE); }
+std::string SocketPath() { return RuntimeFolders().runtime + "/" + linux_services::SocketName(CLASS, TITLE); }
 
 sockaddr_un Address() {
     sockaddr_un address{};
@@ -151,7 +151,7 @@ public:
         }
         if ((setUp & 2) != 0) {
             rendezvous_.SetTerminal(TERMINAL);
-            answer_ = services::ActivateAnswer(TERMINAL);
+            answer_ = linux_services::ActivateAnswer(TERMINAL);
         }
         std::string error;
         FUZZ_CHECK(rendezvous_.Listen(CLASS, TITLE, &error));
@@ -330,7 +330,7 @@ private:
     }
 
     FuzzInput& input_;
-    services::InstanceClaim claim_;
+    linux_services::InstanceClaim claim_;
     Rendezvous rendezvous_;
     std::string answer_ = std::string(ACTIVATE_ANSWER);
     std::vector<Client> clients_;
@@ -343,13 +343,13 @@ private:
 void AskAnsweringCopy(FuzzInput& input) {
     enum Ending { HALF_CLOSE, STAY_OPEN, CLOSE };
     const int listener = BindOwnSocket(true);
-    services::InstanceClaim claim;
+    linux_services::InstanceClaim claim;
     Rendezvous asking(RuntimeFolders().opened, claim);
     FUZZ_CHECK(asking.ReachPeer(CLASS, TITLE, 0));
     const int copy = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     FUZZ_CHECK(copy >= 0);
     const bool shaped = input.Byte() % 2 == 1;
-    const std::string bytes = input.Bytes(input.Byte() % (shaped ? services::MAX_TERMINAL_NAME + 2 : MAX_CHUNK));
+    const std::string bytes = input.Bytes(input.Byte() % (shaped ? linux_services::MAX_TERMINAL_NAME + 2 : MAX_CHUNK));
     const std::string answer = shaped ? "activated " + bytes + "\n" : bytes;
     const auto ending = static_cast<Ending>(input.Byte() % 3);
     FUZZ_CHECK(send(copy, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size()));
@@ -364,14 +364,14 @@ void AskAnsweringCopy(FuzzInput& input) {
     sigemptyset(&alarm);
     sigaddset(&alarm, SIGALRM);
     sigprocmask(SIG_BLOCK, &alarm, nullptr);
-    services::RunningCopy found;
+    linux_services::RunningCopy found;
     const Rendezvous::Reply reply = asking.ActivatePeer(ending == STAY_OPEN ? 1 : 1000, &found);
     sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
     // A well-formed answer: the bare one, or a terminal's absolute path of printable bytes.
     const bool printable = std::none_of(
         bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F; });
     const bool terminal =
-        shaped && !bytes.empty() && bytes[0] == '/' && bytes.size() <= services::MAX_TERMINAL_NAME && printable;
+        shaped && !bytes.empty() && bytes[0] == '/' && bytes.size() <= linux_services::MAX_TERMINAL_NAME && printable;
     const bool wellFormed = answer == ACTIVATE_ANSWER || terminal;
     const bool activated = reply == Rendezvous::Reply::Answered;
     FUZZ_CHECK(!activated || (wellFormed && ending != STAY_OPEN));
@@ -398,7 +398,7 @@ void AskWithNoCopy(bool staleSocket) {
         FUZZ_CHECK(fd >= 0);
         close(fd);
     }
-    services::InstanceClaim claim;
+    linux_services::InstanceClaim claim;
     Rendezvous asking(RuntimeFolders().opened, claim);
     FUZZ_CHECK(!asking.ReachPeer(CLASS, TITLE, 0));
     FUZZ_CHECK(asking.ActivatePeer(1000) != Rendezvous::Reply::Answered);

@@ -7,7 +7,7 @@
 #include "platform/linux/printable.h"
 #include "resources/version.h"
 
-namespace services {
+namespace linux_services {
 namespace {
 
 constexpr std::string_view TERMINAL_HELP = R"(Usage: tollwick [--help | --version]
@@ -108,4 +108,4 @@ bool AnswerCommandLine(int argc, const char* const* argv, std::string_view progr
     return false;
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace services {
+namespace linux_services {
 
 enum class CommandLineAction { Run, ShowHelp, ShowVersion, Refuse };
 
@@ -35,4 +35,4 @@ bool AnswerCommandLine(int argc, const char* const* argv, std::string_view progr
 // Exit code of a refused command line, as for any command used wrongly.
 inline constexpr int EXIT_USAGE = 2;
 
-}  // namespace services
+}  // namespace linux_services

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-namespace services {
+namespace linux_services {
 
 class EventSource {
 public:
@@ -23,4 +23,4 @@ public:
     virtual std::int64_t NextDeadline() const { return -1; }
 };
 
-}  // namespace services
+}  // namespace linux_services

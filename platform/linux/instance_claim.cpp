@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace services {
+namespace linux_services {
 namespace {
 
 bool IsAtName(const RuntimeDir& dir, const struct stat& file) {
@@ -92,4 +92,4 @@ bool InstanceClaim::StillAtItsName(const RuntimeDir& dir) const {
     return fd_ >= 0 && IsAtName(dir, held);
 }
 
-}  // namespace services
+}  // namespace linux_services

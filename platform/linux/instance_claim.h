@@ -12,7 +12,7 @@
 
 #include "platform/linux/runtime_dir.h"
 
-namespace services {
+namespace linux_services {
 
 class InstanceClaim {
 public:
@@ -39,4 +39,4 @@ private:
     ino_t inode_ = 0;
 };
 
-}  // namespace services
+}  // namespace linux_services

@@ -1,6 +1,6 @@
 #include "platform/linux/minute_clock.h"
 
-namespace services {
+namespace linux_services {
 
 std::int64_t RealSpan(host::Millis span, host::Millis minuteMs) {
     if (span <= 0) {
@@ -39,4 +39,4 @@ void MinuteClock::Reach(host::Millis deadline) {
     }
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -7,7 +7,7 @@
 
 #include "platform/host/host.h"
 
-namespace services {
+namespace linux_services {
 
 inline constexpr host::Millis REAL_MINUTE_MS = 60000;
 inline constexpr host::Millis LONGEST_MINUTE_MS = 3600000;
@@ -36,4 +36,4 @@ private:
     host::Millis clockStart_ = 0;
 };
 
-}  // namespace services
+}  // namespace linux_services

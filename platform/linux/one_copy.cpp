@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace services {
+namespace linux_services {
 
 bool OneCopy::OpenFolder(const RuntimeDirChoice& choice, std::string* error) {
     if (std::string problem = dir_.Open(choice); !problem.empty()) {
@@ -59,4 +59,4 @@ bool IsRemoteWindowToken(OsWindow window, const char* token) {
     return bare == reinterpret_cast<std::uintptr_t>(token);
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -14,7 +14,7 @@
 #include "platform/linux/runtime_dir.h"
 #include "platform/platform.h"
 
-namespace services {
+namespace linux_services {
 
 // How long a second start waits for the running copy to listen, and then to answer.
 inline constexpr int ACTIVATE_TIMEOUT_MS = 1000;
@@ -62,4 +62,4 @@ private:
 OsWindow RemoteWindowToken(const char* token);
 bool IsRemoteWindowToken(OsWindow window, const char* token);
 
-}  // namespace services
+}  // namespace linux_services

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace services {
+namespace linux_services {
 namespace {
 
 // The length of the UTF-8 sequence of a printable character at the start of `text`, or 0 for a
@@ -63,4 +63,4 @@ std::string Printable(std::string_view value) {
     return shown;
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace services {
+namespace linux_services {
 
 // `value` with every control character and every byte that is not UTF-8 written as \xNN (and a
 // backslash as \\), cut after PRINTABLE_LENGTH characters with "..." added.
@@ -14,4 +14,4 @@ std::string Printable(std::string_view value);
 
 inline constexpr std::size_t PRINTABLE_LENGTH = 100;
 
-}  // namespace services
+}  // namespace linux_services

@@ -16,7 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/linux/printable.h"
 
-namespace services {
+namespace linux_services {
 namespace {
 
 int NewSocket() { return socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
@@ -483,4 +483,4 @@ void Rendezvous::ClosePeer(std::size_t index) {
     peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -21,7 +21,7 @@
 #include "platform/linux/instance_claim.h"
 #include "platform/linux/runtime_dir.h"
 
-namespace services {
+namespace linux_services {
 
 // The exact bytes of the one request, and of the answer to it: ACTIVATE_ANSWER, or the same with
 // the running copy's terminal before the line's end ("activated /dev/pts/3\n").
@@ -144,4 +144,4 @@ private:
     std::vector<Peer> peers_;
 };
 
-}  // namespace services
+}  // namespace linux_services

@@ -14,7 +14,7 @@
 #include "platform/host/host.h"
 #include "platform/linux/printable.h"
 
-namespace services {
+namespace linux_services {
 namespace {
 
 // A folder opened only to be reached into and checked: O_PATH needs no read permission on it.
@@ -249,4 +249,4 @@ std::string SocketName(std::u16string_view className, std::u16string_view title)
     return name;
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace services {
+namespace linux_services {
 
 struct RuntimeDirChoice {
     std::string dir;
@@ -63,4 +63,4 @@ private:
 // way find-window compares them, and hashed, so that no title can reach outside the folder.
 std::string SocketName(std::u16string_view className, std::u16string_view title);
 
-}  // namespace services
+}  // namespace linux_services

@@ -10,7 +10,7 @@
 #include "platform/linux/minute_clock.h"
 #include "platform/linux/printable.h"
 
-namespace services {
+namespace linux_services {
 namespace {
 
 const char* Variable(const char* name) {
@@ -65,4 +65,4 @@ RuntimeDirChoice ChooseRuntimeDir() {
             "the default in your home folder", true};
 }
 
-}  // namespace services
+}  // namespace linux_services

@@ -7,7 +7,7 @@
 #include "platform/host/host.h"
 #include "platform/linux/runtime_dir.h"
 
-namespace services {
+namespace linux_services {
 
 struct Settings {
     host::Millis minuteMs;       // TOLLWICK_MINUTE_MS
@@ -28,4 +28,4 @@ bool ParseMinuteLength(const char* text, host::Millis* minuteMs, std::string* er
 // with its missing parents: a folder the user named is made only when the folder above it is there.
 RuntimeDirChoice ChooseRuntimeDir();
 
-}  // namespace services
+}  // namespace linux_services

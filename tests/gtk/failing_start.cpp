@@ -1,8 +1,8 @@
 // Tollwick as a GTK window whose report view cannot be made: the start-up failure box, shown as
 // the user sees it.
-#include "platform/host/gtk/front_end.h"
+#include "frontends/gtk/front_end.h"
 #include "platform/host/testing.h"
 
 int main() {
-    return gtkui::RunInWindow([] { host::InjectFailure(host::Failure::CreateEdit); });
+    return gtk::RunInWindow([] { host::InjectFailure(host::Failure::CreateEdit); });
 }

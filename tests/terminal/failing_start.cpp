@@ -1,5 +1,5 @@
 // Tollwick whose soft-key bar cannot be made: the start-up failure box, in a real terminal.
-#include "platform/host/terminal/front_end.h"
+#include "frontends/terminal/front_end.h"
 #include "platform/host/testing.h"
 
 int main() {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using services::CommandLineAction;
+using linux_services::CommandLineAction;
 
 TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     struct Case {
@@ -35,12 +35,15 @@ TEST(CommandLineTest, KnownOptionsAnswerAndAnythingElseIsRefused) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"tollwick"};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const services::CommandLine parsed = services::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const linux_services::CommandLine parsed =
+            linux_services::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(parsed.action, c.action) << argv.size();
         EXPECT_EQ(parsed.badArgument, c.bad);
     }
 }
 
-TEST(CommandLineTest, VersionMatchesTheWindowTitle) { EXPECT_EQ(services::VersionText("tollwick"), "tollwick 0.7\n"); }
+TEST(CommandLineTest, VersionMatchesTheWindowTitle) {
+    EXPECT_EQ(linux_services::VersionText("tollwick"), "tollwick 0.7\n");
+}
 
 }  // namespace

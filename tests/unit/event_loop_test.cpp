@@ -1,6 +1,6 @@
 // The terminal loop apart from a terminal: the sources registered with it, each woken by its own
 // descriptor or by its deadline.
-#include "platform/host/terminal/event_loop.h"
+#include "frontends/terminal/event_loop.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace {
 
 // A source with a pipe of its own and a deadline: what it was handed each time it was served.
-class PipeSource : public services::EventSource {
+class PipeSource : public linux_services::EventSource {
 public:
     PipeSource() { EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0); }
     ~PipeSource() override {
@@ -45,7 +45,7 @@ protected:
     void TearDown() override { host::Reset(); }
 
     terminal::Screen screen_;  // never started: the loop waits on its sources alone
-    services::MinuteClock clock_{services::REAL_MINUTE_MS};
+    linux_services::MinuteClock clock_{linux_services::REAL_MINUTE_MS};
     terminal::EventLoop loop_{screen_, clock_};
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal/screen_layout.h"
+#include "frontends/terminal/screen_layout.h"
 
 namespace grid_text {
 

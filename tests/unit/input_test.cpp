@@ -9,8 +9,8 @@
 #include <clocale>
 #include <string>
 
+#include "frontends/terminal/input.h"
 #include "platform/host/edit_control.h"
-#include "platform/host/terminal/input.h"
 #include "resources/resources.h"
 #include "tests/unit/host_fixture.h"
 #include "tests/unit/soft_key_fixture.h"

@@ -14,7 +14,7 @@
 
 namespace {
 
-using services::InstanceClaim;
+using linux_services::InstanceClaim;
 
 class InstanceClaimTest : public RuntimeFolderTest {
 protected:

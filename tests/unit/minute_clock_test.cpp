@@ -6,22 +6,22 @@
 namespace {
 
 TEST(MinuteClock, SpansScaleWithoutEndingAWaitEarly) {
-    EXPECT_EQ(services::RealSpan(60000, 60000), 60000);
-    EXPECT_EQ(services::RealSpan(60000, 1000), 1000);
-    EXPECT_EQ(services::RealSpan(1, 1000), 1) << "rounded up";
-    EXPECT_EQ(services::RealSpan(61, 1000), 2);
-    EXPECT_EQ(services::RealSpan(0, 1000), 0);
-    EXPECT_EQ(services::RealSpan(-5, 1000), 0);
-    EXPECT_EQ(services::ClockSpan(1000, 1000), 60000);
-    EXPECT_EQ(services::ClockSpan(1, 7), 8571) << "rounded down";
-    EXPECT_EQ(services::ClockSpan(-1, 1000), 0);
-    EXPECT_EQ(services::ClockSpan(std::int64_t{1} << 40, 1), (std::int64_t{1} << 40) * 60000) << "a long run";
+    EXPECT_EQ(linux_services::RealSpan(60000, 60000), 60000);
+    EXPECT_EQ(linux_services::RealSpan(60000, 1000), 1000);
+    EXPECT_EQ(linux_services::RealSpan(1, 1000), 1) << "rounded up";
+    EXPECT_EQ(linux_services::RealSpan(61, 1000), 2);
+    EXPECT_EQ(linux_services::RealSpan(0, 1000), 0);
+    EXPECT_EQ(linux_services::RealSpan(-5, 1000), 0);
+    EXPECT_EQ(linux_services::ClockSpan(1000, 1000), 60000);
+    EXPECT_EQ(linux_services::ClockSpan(1, 7), 8571) << "rounded down";
+    EXPECT_EQ(linux_services::ClockSpan(-1, 1000), 0);
+    EXPECT_EQ(linux_services::ClockSpan(std::int64_t{1} << 40, 1), (std::int64_t{1} << 40) * 60000) << "a long run";
 }
 
 class MinuteClockTest : public HostTest {};
 
 TEST_F(MinuteClockTest, FollowsTheRealTimeAtItsPace) {
-    services::MinuteClock clock(1000);
+    linux_services::MinuteClock clock(1000);
     clock.Start(5000);
     const host::Millis start = host::Now();
     EXPECT_EQ(clock.RealWaitUntil(start + 60000), 1000);

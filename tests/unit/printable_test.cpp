@@ -29,20 +29,20 @@ TEST(Printable, EscapesWhatATerminalWouldActOnAndKeepsTheRest) {
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(services::Printable(c.value), c.shown);
+        EXPECT_EQ(linux_services::Printable(c.value), c.shown);
     }
 }
 
 TEST(Printable, CutsALongValueAfterAWholeCharacter) {
-    const std::size_t limit = services::PRINTABLE_LENGTH;
-    EXPECT_EQ(services::Printable(std::string(limit, 'x')), std::string(limit, 'x'));
-    EXPECT_EQ(services::Printable(std::string(5000, 'x')), std::string(limit, 'x') + "...");
+    const std::size_t limit = linux_services::PRINTABLE_LENGTH;
+    EXPECT_EQ(linux_services::Printable(std::string(limit, 'x')), std::string(limit, 'x'));
+    EXPECT_EQ(linux_services::Printable(std::string(5000, 'x')), std::string(limit, 'x') + "...");
     std::string euros;
     for (std::size_t i = 0; i <= limit; ++i) {
         euros += "\xe2\x82\xac";
     }
-    EXPECT_EQ(services::Printable(euros), euros.substr(0, 3 * limit) + "...");
-    EXPECT_EQ(services::Printable(std::string(limit + 1, '\x1b')).size(), 4 * limit + 3);
+    EXPECT_EQ(linux_services::Printable(euros), euros.substr(0, 3 * limit) + "...");
+    EXPECT_EQ(linux_services::Printable(std::string(limit + 1, '\x1b')).size(), 4 * limit + 3);
 }
 
 }  // namespace

@@ -28,11 +28,11 @@
 
 namespace {
 
-using services::ACTIVATE_ANSWER;
-using services::ACTIVATE_REQUEST;
-using services::Rendezvous;
-using services::RunningCopy;
-using State = services::RunningCopy::State;
+using linux_services::ACTIVATE_ANSWER;
+using linux_services::ACTIVATE_REQUEST;
+using linux_services::Rendezvous;
+using linux_services::RunningCopy;
+using State = linux_services::RunningCopy::State;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 
@@ -50,20 +50,20 @@ struct Copy {
     // What a start that got the claim does: it holds the claim and listens.
     void Run() {
         std::string error;
-        ASSERT_EQ(claim.Take(folder, &error), services::InstanceClaim::Result::Held) << error;
+        ASSERT_EQ(claim.Take(folder, &error), linux_services::InstanceClaim::Result::Held) << error;
         ASSERT_TRUE(rendezvous.Listen(CLASS, TITLE, &error)) << error;
     }
     RunningCopy Ask(int timeoutMs = 2000) { return rendezvous.AskRunningCopy(CLASS, TITLE, timeoutMs); }
 
-    services::RuntimeDir folder;
-    services::InstanceClaim claim;
+    linux_services::RuntimeDir folder;
+    linux_services::InstanceClaim claim;
     Rendezvous rendezvous{folder, claim};
     std::atomic<int> activations = 0;
 };
 
 class RendezvousTest : public RuntimeFolderTest {
 protected:
-    std::string SocketPath() const { return dir_ + "/" + services::SocketName(CLASS, TITLE); }
+    std::string SocketPath() const { return dir_ + "/" + linux_services::SocketName(CLASS, TITLE); }
 
     // A raw peer: connects to the listener's socket, waiting while its backlog is full.
     int ConnectRaw() const {
@@ -222,7 +222,7 @@ TEST_F(RendezvousTest, ASocketThatCouldNotBeMadeAgainIsTriedAgainLater) {
 TEST_F(RendezvousTest, AskingWaitsForAHolderThatIsAboutToListenAndRemovesNothing) {
     Copy late(dir_), second(dir_);
     std::string error;
-    ASSERT_EQ(late.claim.Take(late.folder, &error), services::InstanceClaim::Result::Held);
+    ASSERT_EQ(late.claim.Take(late.folder, &error), linux_services::InstanceClaim::Result::Held);
     EXPECT_EQ(second.Ask(30).state, State::Silent) << "nobody comes";
     LeaveStaleSocket();
     EXPECT_EQ(second.Ask(30).state, State::Silent);
@@ -396,7 +396,7 @@ enum class Loss { LockDeleted, LockRenamedOver, FolderRemadeAfterRemoval, Folder
 class LostLockTest : public RendezvousTest, public ::testing::WithParamInterface<Loss> {
 protected:
     void Lose() {
-        const std::string lock = dir_ + "/" + services::InstanceClaim::FILE_NAME;
+        const std::string lock = dir_ + "/" + linux_services::InstanceClaim::FILE_NAME;
         switch (GetParam()) {
             case Loss::LockDeleted: ASSERT_EQ(unlink(lock.c_str()), 0); break;
             case Loss::LockRenamedOver:
@@ -434,7 +434,7 @@ TEST_P(LostLockTest, TheRunningCopyStandsDownWhenANewStartTookItFirst) {
     Lose();
     Copy second(dir_);  // before the running copy has seen anything (it was stopped, say)
     std::string error;
-    ASSERT_EQ(second.claim.Take(second.folder, &error), services::InstanceClaim::Result::Held);
+    ASSERT_EQ(second.claim.Take(second.folder, &error), linux_services::InstanceClaim::Result::Held);
     Serve(first.rendezvous, [&] { return lost; });
     EXPECT_TRUE(lost);
     EXPECT_FALSE(first.rendezvous.Listening());
@@ -489,7 +489,7 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
             _exit(2);
         }
         setfsuid(0);
-        services::InstanceClaim claim;
+        linux_services::InstanceClaim claim;
         Rendezvous intruder(runtime_, claim);
         const bool found = intruder.ReachPeer(CLASS, TITLE, 1000);
         const bool answered = intruder.ActivatePeer(1000) == Rendezvous::Reply::Answered;
@@ -504,7 +504,7 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
 }
 
 TEST(RendezvousAnswer, CarriesATerminalOnlyAsAPlainAbsolutePath) {
-    const std::string longest = "/" + std::string(services::MAX_TERMINAL_NAME - 1, 't');
+    const std::string longest = "/" + std::string(linux_services::MAX_TERMINAL_NAME - 1, 't');
     struct Case {
         std::string answer;
         bool valid;
@@ -525,14 +525,14 @@ TEST(RendezvousAnswer, CarriesATerminalOnlyAsAPlainAbsolutePath) {
     };
     for (const Case& c : cases) {
         std::string terminal = "unchanged";
-        EXPECT_EQ(services::ReadActivateAnswer(c.answer, &terminal), c.valid) << c.answer;
+        EXPECT_EQ(linux_services::ReadActivateAnswer(c.answer, &terminal), c.valid) << c.answer;
         if (c.valid) {
             EXPECT_EQ(terminal, c.terminal);
-            EXPECT_EQ(services::ActivateAnswer(c.terminal), c.answer) << "the answer a copy makes";
+            EXPECT_EQ(linux_services::ActivateAnswer(c.terminal), c.answer) << "the answer a copy makes";
         }
     }
     for (const std::string& unfit : {std::string(), std::string("pts/3"), std::string("/dev/\n"), longest + "t"}) {
-        EXPECT_EQ(services::ActivateAnswer(unfit), ACTIVATE_ANSWER) << "left out: " << unfit;
+        EXPECT_EQ(linux_services::ActivateAnswer(unfit), ACTIVATE_ANSWER) << "left out: " << unfit;
     }
 }
 
@@ -555,7 +555,7 @@ TEST(RendezvousNote, SaysWhereTheRunningCopyIsAndWhatBecameOfIt) {
         {{State::None, 0, ""}, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(services::SecondStartNote(c.copy), c.note);
+        EXPECT_EQ(linux_services::SecondStartNote(c.copy), c.note);
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using services::RuntimeDir;
+using linux_services::RuntimeDir;
 
 constexpr std::u16string_view CLASS = u"tollwick";
 
@@ -151,13 +151,13 @@ TEST_F(RuntimeDirTest, EverythingGoesThroughTheFolderOpenedNotItsPath) {
 }
 
 TEST(RuntimeDirName, FoldsCaseLikeFindWindowAndStaysInsideTheFolder) {
-    const std::string name = services::SocketName(CLASS, TITLE);
-    EXPECT_EQ(services::SocketName(u"TOLLWICK", u"tollwick 0.7"), name);
-    EXPECT_EQ(services::SocketName(u"tollwick", u"TOLLWICK 0.7"), name);
-    EXPECT_EQ(services::SocketName(u"\u00C9t\u00C9", u""), services::SocketName(u"\u00E9t\u00E9", u""));
-    EXPECT_NE(services::SocketName(u"tollwick", u"Tollwick 0.7 "), name) << "whole strings";
-    EXPECT_NE(services::SocketName(u"tollwic", u"kTollwick 0.7"), name) << "class and title stay apart";
-    EXPECT_EQ(services::SocketName(u"../../etc", u"/passwd").find('/'), std::string::npos);
+    const std::string name = linux_services::SocketName(CLASS, TITLE);
+    EXPECT_EQ(linux_services::SocketName(u"TOLLWICK", u"tollwick 0.7"), name);
+    EXPECT_EQ(linux_services::SocketName(u"tollwick", u"TOLLWICK 0.7"), name);
+    EXPECT_EQ(linux_services::SocketName(u"\u00C9t\u00C9", u""), linux_services::SocketName(u"\u00E9t\u00E9", u""));
+    EXPECT_NE(linux_services::SocketName(u"tollwick", u"Tollwick 0.7 "), name) << "whole strings";
+    EXPECT_NE(linux_services::SocketName(u"tollwic", u"kTollwick 0.7"), name) << "class and title stay apart";
+    EXPECT_EQ(linux_services::SocketName(u"../../etc", u"/passwd").find('/'), std::string::npos);
     EXPECT_EQ(name.rfind("tollwick-", 0), 0u);
 }
 

@@ -23,5 +23,5 @@ protected:
 
     std::string base_;
     std::string dir_;
-    services::RuntimeDir runtime_;
+    linux_services::RuntimeDir runtime_;
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/screen_layout.h"
 #include "platform/host/host.h"
-#include "platform/host/terminal/screen_layout.h"
 #include "tests/unit/grid_text.h"
 #include "tests/unit/test_text.h"
 

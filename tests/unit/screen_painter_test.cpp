@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal/screen_painter.h"
+#include "frontends/terminal/screen_painter.h"
 
 // After the project's headers: terminfo names its capabilities as macros.
 #include <curses.h>

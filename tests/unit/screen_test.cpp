@@ -1,5 +1,5 @@
 // The terminal's measure of text: the cells each character takes in the locale in force.
-#include "platform/host/terminal/screen.h"
+#include "frontends/terminal/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ TEST(Settings, MinuteTakesWholeMillisecondsInRange) {
     for (const Case& c : cases) {
         host::Millis minute = -1;
         std::string error;
-        EXPECT_EQ(services::ParseMinuteLength(c.text, &minute, &error), c.valid) << (c.text ? c.text : "(unset)");
+        EXPECT_EQ(linux_services::ParseMinuteLength(c.text, &minute, &error), c.valid) << (c.text ? c.text : "(unset)");
         if (c.valid) {
             EXPECT_EQ(minute, c.minute);
         } else {
@@ -61,7 +61,7 @@ TEST(Settings, RuntimeFolderFollowsTheVariablesAndStaysInTheHomeFolder) {
         for (int i = 0; i < 4; ++i) {
             c.values[i] != nullptr ? setenv(names[i], c.values[i], 1) : unsetenv(names[i]);
         }
-        const services::RuntimeDirChoice choice = services::ChooseRuntimeDir();
+        const linux_services::RuntimeDirChoice choice = linux_services::ChooseRuntimeDir();
         EXPECT_EQ(choice.dir, c.dir);
         EXPECT_EQ(choice.origin, c.origin);
         EXPECT_EQ(choice.makeParents, c.makeParents) << c.dir;
@@ -76,9 +76,9 @@ TEST(Settings, PowerSupplyFolderIsTheVariableOrTheWindowSystemsDefault) {
     const std::string keep = kept != nullptr ? kept : "";
     for (const char* value : {"/tmp/supplies", ""}) {
         setenv("TOLLWICK_POWER_SUPPLY_DIR", value, 1);
-        services::Settings settings{};
+        linux_services::Settings settings{};
         std::string error;
-        ASSERT_TRUE(services::ReadSettings(&settings, &error)) << error;
+        ASSERT_TRUE(linux_services::ReadSettings(&settings, &error)) << error;
         EXPECT_EQ(settings.powerSupplyDir, value) << "empty means the default";
     }
     kept != nullptr ? setenv("TOLLWICK_POWER_SUPPLY_DIR", keep.c_str(), 1) : unsetenv("TOLLWICK_POWER_SUPPLY_DIR");

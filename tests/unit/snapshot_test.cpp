@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "estimate/report.h"
-#include "platform/host/terminal/screen_layout.h"
-#include "platform/host/terminal/snapshot.h"
+#include "frontends/terminal/screen_layout.h"
+#include "frontends/terminal/snapshot.h"
 #include "platform/host/testing.h"
 #include "shell/main_window.h"
 #include "tests/report_view.h"

@@ -1,5 +1,5 @@
 // The way out to the terminal: output that never blocks on a terminal that takes nothing.
-#include "platform/host/terminal/terminal_output.h"
+#include "frontends/terminal/terminal_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

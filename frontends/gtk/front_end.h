@@ -1,0 +1,73 @@
+// The host window system as a GTK program: checks what must hold before anything shows (the
+// settings, the runtime folder, a display that answers), registers the GtkApplication, which keeps
+// one copy per desktop session (without a session bus, the Linux services' claim keeps one per
+// user), then hooks GTK's windows, the clock, the message dialog and the other copies into the
+// window system.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontends/gtk/event_loop.h"
+#include "frontends/gtk/windows.h"
+#include "platform/linux/minute_clock.h"
+#include "platform/linux/one_copy.h"
+#include "platform/linux/settings.h"
+
+namespace gtk {
+
+inline constexpr char PROGRAM[] = "tollwick-gtk";
+// The desktop's name for the program (TOLLWICK_APPLICATION_ID, from the build): its session bus
+// name, its windows' application id, and the name of its .desktop file.
+inline constexpr char APPLICATION_ID[] = TOLLWICK_APPLICATION_ID;
+// A display that takes the connection and never answers is given up on after this long.
+inline constexpr unsigned DISPLAY_ANSWER_SECONDS = 10;
+
+class FrontEnd {
+public:
+    FrontEnd();
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // False, with one line saying why, when Tollwick cannot run here.
+    bool Start(std::string* error);
+    // Closes what is still shown and leaves the session.
+    void Finish();
+
+    // After a start that found another copy running: the line that tells the user where it is
+    // and what became of it. After a run that stood down for another copy: the line that says so.
+    // Empty when this copy ran and was closed.
+    std::string Note() const;
+
+private:
+    bool Register(const linux_services::Settings& settings, std::string* error);
+    OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
+    bool ActivateOtherCopy(OsWindow window);
+    void WindowCreated(OsWindow window, std::u16string_view title);
+    void StandDown();
+    void WindowDestroyed(OsWindow window);
+    static void OnActivate(GApplication* application, gpointer data);
+
+    GtkApplication* application_ = nullptr;
+    bool onSessionBus_ = false;
+    bool otherCopyRuns_ = false;             // on the session bus: another copy holds the name
+    bool otherCopyAnswers_ = false;          // ... and it answered our registration
+    linux_services::RunningCopy otherCopy_;  // on the session bus
+    linux_services::OneCopy oneCopy_;        // without a session bus
+    std::string lateNote_;
+    std::unique_ptr<linux_services::MinuteClock> clock_;
+    std::unique_ptr<Windows> windows_;
+    std::unique_ptr<EventLoop> loop_;
+    alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
+};
+
+// The process entry's work: starts the front end, runs the application (after `beforeRun`, which
+// a test program uses to inject a failure) and finishes. Returns the process's exit code; a
+// failure to run here is one line on standard error and exit code 1.
+int RunInWindow(const std::function<void()>& beforeRun = {});
+
+}  // namespace gtk
