@@ -34,8 +34,8 @@ bool OpenDisplay(std::string* error) {
     g_noAnswerLine = std::string(PROGRAM) + ": the display did not answer within " +
                      std::to_string(DISPLAY_ANSWER_SECONDS) + " seconds (" + Described("WAYLAND_DISPLAY") + ", " +
                      Described("DISPLAY") + ")\n";
-    struct sigaction watchdog {};
-    struct sigaction before {};
+    struct sigaction watchdog = {};
+    struct sigaction before = {};
     watchdog.sa_handler = DisplayDidNotAnswer;
     sigaction(SIGALRM, &watchdog, &before);
     alarm(DISPLAY_ANSWER_SECONDS);
