@@ -34,7 +34,10 @@ from gi.repository import GLib
 GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, lambda *_: None)
 
 POLL_SECONDS = 0.05
-WINDOW_ROLES = ("frame", "dialog", "alert")
+# Roles compared as roles: their names are the library's to change (at-spi2-core 2.56 calls a push
+# button "button").
+WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+DIALOG_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
 
 
 def applications(name):
@@ -62,18 +65,18 @@ def find_all(name, role):
     found = []
     for app in applications(name):
         try:
-            found.extend(node for node in walk(app) if node.getRoleName() == role)
+            found.extend(node for node in walk(app) if node.getRole() == role)
         except Exception:  # gone while we looked: the next poll sees the tree as it is
             continue
     return found
 
 
 def windows(name):
-    return [window for app in applications(name) for window in app if window.getRoleName() in WINDOW_ROLES]
+    return [window for app in applications(name) for window in app if window.getRole() in WINDOW_ROLES]
 
 
 def text_view(name):
-    views = find_all(name, "text")
+    views = find_all(name, pyatspi.ROLE_TEXT)
     return views[0] if views else None
 
 
@@ -103,29 +106,28 @@ def poll(seconds, probe):
 def button(name, label):
     """The button of that accessible name, or else of that label: GTK 4.8 names a button with a
     mnemonic by its raw label and its label together ("_OK OK")."""
-    buttons = find_all(name, "push button")
+    buttons = find_all(name, pyatspi.ROLE_PUSH_BUTTON)
     for node in buttons:
         if node.name == label:
             return node
     for node in buttons:
-        if any(child is not None and child.getRoleName() == "label" and child.name == label for child in node):
+        if any(child is not None and child.getRole() == pyatspi.ROLE_LABEL and child.name == label for child in node):
             return node
     return None
 
 
 def dialog_texts(name):
     for window in windows(name):
-        if window.getRoleName() in ("dialog", "alert"):
+        if window.getRole() in DIALOG_ROLES:
             texts = [window.name]
-            texts += [node.name for node in walk(window) if node.getRoleName() == "label" and node.name]
+            texts += [node.name for node in walk(window) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
             return texts
     return None
 
 
 def dump(node, depth=0):
-    role = node.getRoleName()
-    line = "  " * depth + f"{role} {node.name!r}"
-    if role == "text":
+    line = "  " * depth + f"{node.getRoleName()} {node.name!r}"
+    if node.getRole() == pyatspi.ROLE_TEXT:
         line += " = " + repr(node.queryText().getText(0, -1))
     print(line)
     for index in range(node.childCount):
