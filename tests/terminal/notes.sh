@@ -2,6 +2,7 @@
 # The title's note follows the reading of each report attempt: it appears at the first tick after
 # the battery goes away, with no key pressed. A repaint reads nothing of the power supply.
 . "$(dirname "$0")/lib.sh"
+command -v strace >/dev/null || fail "strace is not installed"
 
 battery 80
 start main TOLLWICK_MINUTE_MS=200
@@ -11,7 +12,6 @@ expect_text main "no battery found"
 keys main C-c
 expect_exit main 0
 
-command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 77; }
 battery 80
 # (The leak check of a sanitized build cannot run under strace.)
 start traced ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat,open -o "'$WORK/trace'"
