@@ -23,11 +23,14 @@ fi
 . "$session/session.env"
 work=$(mktemp -d "$session/test.XXXXXX")
 app_pid=
+from_shortcut=
 dpi_set=
 finish() {
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
         wine "$program" close >>"$work/inspector.log" 2>&1 || kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
+    elif [ -n "$from_shortcut" ]; then
+        wine "$program" close >>"$work/inspector.log" 2>&1 || true
     fi
     if [ -n "$dpi_set" ]; then
         wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >>"$work/wine.log" 2>&1 || true
@@ -60,10 +63,24 @@ if [ "$scenario" = dpi ]; then
 fi
 
 case $exe in
-*.lnk) wine start /wait /unix "$exe" >"$work/tollwick.log" 2>&1 & ;;
-*) wine "$exe" >"$work/tollwick.log" 2>&1 & ;;
+*.lnk)
+    # Started as the Start menu starts it: the launcher ends once the target runs (Wine 10's
+    # `start /wait` does not wait for a shortcut's target either, and ends at once with 4), so the
+    # program is waited on by its window's process, which the inspector's close sees end with 0.
+    from_shortcut=1
+    status=0
+    wine start /unix "$exe" >"$work/tollwick.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: the shortcut did not start its target (exit code $status)"
+        cat "$work/tollwick.log"
+        exit 1
+    fi
+    ;;
+*)
+    wine "$exe" >"$work/tollwick.log" 2>&1 &
+    app_pid=$!
+    ;;
 esac
-app_pid=$!
 
 case $scenario in
 report)
@@ -81,8 +98,9 @@ close) ;;
 esac
 
 inspect close
+from_shortcut=
 status=0
-wait "$app_pid" || status=$?
+[ -z "$app_pid" ] || wait "$app_pid" || status=$?
 app_pid=
 if [ "$status" -ne 0 ]; then
     echo "FAIL: tollwick.exe ended with exit code $status, not 0"
