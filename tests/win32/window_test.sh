@@ -34,10 +34,24 @@ finish() {
     fi
     if [ -n "$dpi_set" ]; then
         wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >>"$work/wine.log" 2>&1 || true
+        set_source_dpi 96
     fi
     rm -rf "$work"
 }
 trap finish EXIT
+
+# Wine 10 keeps the DPI of each monitor with its display source, in the source's key here (its Dpi
+# value), taken from LogPixels when the session first registers the displays, and gives that DPI to
+# a per-monitor aware window; Wine 8 has no such value and gives LogPixels. A test's DPI goes to
+# both, and the session's own, Windows' default of 96, back to both when the test ends.
+SOURCES='HKLM\System\CurrentControlSet\Hardware Profiles\Current\System\CurrentControlSet\Control\Video'
+set_source_dpi() {
+    local source
+    while read -r source; do
+        wine reg query "$source" /v Dpi </dev/null >/dev/null 2>&1 || continue
+        wine reg add "$source" /v Dpi /t REG_DWORD /d "$1" /f </dev/null >>"$work/wine.log" 2>&1 || true
+    done < <(wine reg query "$SOURCES" /s 2>/dev/null | tr -d '\r' | grep -E '^HKEY_.*\\[0-9]{4}$' || true)
+}
 
 # What Wine reads: a mains supply and a battery whose charge_now / charge_full is the percent.
 tree=$work/power_supply
@@ -58,6 +72,7 @@ if [ "$scenario" = dpi ]; then
     # none back when the test ends.
     dpi_set=1
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$argument" /f >>"$work/wine.log" 2>&1
+    set_source_dpi "$argument"
     inspect "$exe" "$argument"
     exit
 fi
