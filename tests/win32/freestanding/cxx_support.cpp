@@ -49,10 +49,11 @@ void __throw_out_of_range_fmt(const char* what, ...) { Abandon(what); }
 void __throw_invalid_argument(const char* what) { Abandon(what); }
 }  // namespace std
 
-// From GCC 13 on, the string's rarely taken path of replace (_M_replace_cold) is compiled into the
-// library alone, which these programs have not: they get it, with the rest of the string, here.
+// From GCC 13 on, the string's rarely taken path of replace is compiled into the library alone,
+// which these programs have not: they get it here (an explicit instantiation may name a private
+// member).
 #if defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE >= 13
-template class std::basic_string<char>;
+template void std::basic_string<char>::_M_replace_cold(char*, std::size_t, const char*, std::size_t, std::size_t);
 #endif
 
 // The headers reach stdin, stdout and stderr through a function that msvcrt.dll does not export;
