@@ -19,8 +19,8 @@ ready=$root/.tollwick-root-ready
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
 . "$here/../scripts/deps.sh"
-# Debian 12 whatever release this machine runs: its Wine 8 starts under qemu-user in minutes, where
-# Debian 13's Wine 10 makes no prefix under qemu-aarch64 at all.
+# Debian 12 whatever release this machine runs: its Wine 8 runs the suites under the qemu-user of
+# Debian 12 and 13 alike, where Debian 13's arm64 Wine 10 has been seen to spin making its prefix.
 mirror=$(debian_mirror bookworm)
 [ -n "$mirror" ] || { echo "arm-root.sh: no Debian entry in this machine's apt sources" >&2; exit 1; }
 # Inside a user namespace no device node can be made; debootstrap then binds the host's, as it
