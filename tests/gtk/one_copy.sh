@@ -18,7 +18,7 @@ fi
 start second
 expect_exit second 0
 [ "$(cat "$SESSION/second.stderr")" = \
-    "tollwick-gtk: Tollwick is already running (process $(session_pid first)); it has been brought forward" ] ||
+    "tollwick-gtk: Tollwick is already running in a window on the desktop (process $(session_pid first)); it has been brought forward" ] ||
     fail "the second start said: $(cat "$SESSION/second.stderr")"
 if [ "$BACKEND" = x11 ]; then
     atspi wait-focused "$APP" 10 || fail "the running copy was not activated"
