@@ -186,8 +186,7 @@ void FrontEnd::Register() {
     g_signal_connect(application_, "activate", G_CALLBACK(OnActivate), this);
     GApplication* application = G_APPLICATION(application_);
     GError* failure = nullptr;
-    const std::string heldBy =
-        std::string("another program holds the name ") + APPLICATION_ID + " on the session bus";
+    const std::string heldBy = std::string("another program holds the name ") + APPLICATION_ID + " on the session bus";
     std::string note;
     if (RegisterWithin(application, linux_services::ACTIVATE_TIMEOUT_MS, &failure)) {
         GDBusConnection* bus = g_application_get_dbus_connection(application);

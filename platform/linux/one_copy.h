@@ -1,7 +1,7 @@
 // The user's one running copy, of either program, in a terminal or in a window: the instance claim
 // in the runtime folder settles which copy runs (taken before anything else), and the rendezvous
-// lets a later start of either program find that copy and ask it to come forward. Answers the window system's questions about other processes
-// (host::SetRemoteWindows), and says what became of a start that found a copy running, or of a
+// lets a later start of either program find that copy and ask it to come forward. Answers the window system's questions
+// about other processes (host::SetRemoteWindows), and says what became of a start that found a copy running, or of a
 // running copy that stood down for another.
 #pragma once
 

@@ -111,11 +111,10 @@ bool ReadActivateAnswer(std::string_view answer, std::string* place) {
 
 std::string SecondStartNote(const RunningCopy& copy) {
     const bool inTerminal = !copy.place.empty() && copy.place != WINDOW_PLACE;
-    const std::string where =
-        (copy.place == WINDOW_PLACE ? " in a window on the desktop"
-         : inTerminal               ? " in terminal " + Printable(copy.place)
-                                    : "") +
-        (copy.pid > 0 ? " (process " + std::to_string(copy.pid) + ")" : "");
+    const std::string where = (copy.place == WINDOW_PLACE ? " in a window on the desktop"
+                               : inTerminal               ? " in terminal " + Printable(copy.place)
+                                                          : "") +
+                              (copy.pid > 0 ? " (process " + std::to_string(copy.pid) + ")" : "");
     switch (copy.state) {
         case RunningCopy::State::Answered:
             return "Tollwick is already running" + where + "; it has been brought forward";

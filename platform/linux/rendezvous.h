@@ -1,12 +1,11 @@
 // The meeting of two copies, of either program: the running copy listens on a Unix-domain socket
 // in the user's runtime folder, and a second start reaches it there and asks it to come forward;
-// the answer says where the running copy is (its terminal, or a window on the desktop). The listener answers only a peer of the same user, and
-// only the one request, sent whole, within a short time; nothing it does waits on a peer, and a
-// crowd of peers waits its turn in the socket's backlog. Which copy runs is settled by the
-// instance claim; the listener keeps its place: whenever its folder changes (it watches it), and
-// now and then besides, it checks that the folder is still at its path, the lock at the lock's name
-// and the socket at the socket's name, takes back what it lost, and stands down when another copy
-// has taken the claim meanwhile.
+// the answer says where the running copy is (its terminal, or a window on the desktop). The listener answers only a
+// peer of the same user, and only the one request, sent whole, within a short time; nothing it does waits on a peer,
+// and a crowd of peers waits its turn in the socket's backlog. Which copy runs is settled by the instance claim; the
+// listener keeps its place: whenever its folder changes (it watches it), and now and then besides, it checks that the
+// folder is still at its path, the lock at the lock's name and the socket at the socket's name, takes back what it
+// lost, and stands down when another copy has taken the claim meanwhile.
 #pragma once
 
 #include <sys/types.h>
