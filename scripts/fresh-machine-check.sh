@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Tries the README's set-up as a new user would on a fresh Debian 12 or 13 machine: bootstraps a
 # minimal root of that release from the Debian mirror this machine's apt already uses (whatever
-# release this machine runs), puts a clean clone of HEAD
-# in it, and runs `scripts/start.sh --build-only` and `scripts/test.sh` there as root. Everything
-# happens in private mount, PID, UTS and IPC namespaces, so nothing is mounted or left running
-# machine-wide. Exits non-zero when either command fails.
+# release this machine runs), puts a clean clone of HEAD in it, and runs `scripts/start.sh
+# --build-only` and `scripts/test.sh` there as root. Everything happens in private mount, PID, UTS
+# and IPC namespaces, so nothing is mounted or left running machine-wide. Exits non-zero when
+# either command fails.
 set -euo pipefail
 
 usage() {
