@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <adwaita.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "frontends/gtk/display.h"
 #include "frontends/gtk/text_view.h"
 #include "platform/linux/printable.h"
 
@@ -18,8 +21,11 @@ namespace {
 
 std::string Described(const char* variable) {
     const char* value = std::getenv(variable);
-    return std::string(variable) + (value != nullptr ? std::string(" is \"") + value + "\"" : " is not set");
+    return std::string(variable) +
+           (value != nullptr ? " is \"" + linux_services::Printable(value) + "\"" : std::string(" is not set"));
 }
+
+std::string DisplaysDescribed() { return Described("WAYLAND_DISPLAY") + ", " + Described("DISPLAY"); }
 
 std::string g_noAnswerLine;  // made before the watchdog is set, written by it
 
@@ -32,8 +38,7 @@ void DisplayDidNotAnswer(int /*signal*/) {
 // GTK waits for a display's answer without end: a watchdog ends the program when it does not come.
 bool OpenDisplay(std::string* error) {
     g_noAnswerLine = std::string(PROGRAM) + ": the display did not answer within " +
-                     std::to_string(DISPLAY_ANSWER_SECONDS) + " seconds (" + Described("WAYLAND_DISPLAY") + ", " +
-                     Described("DISPLAY") + ")\n";
+                     std::to_string(DISPLAY_ANSWER_SECONDS) + " seconds (" + DisplaysDescribed() + ")\n";
     struct sigaction watchdog {};
     struct sigaction before {};
     watchdog.sa_handler = DisplayDidNotAnswer;
@@ -43,10 +48,12 @@ bool OpenDisplay(std::string* error) {
     alarm(0);
     sigaction(SIGALRM, &before, nullptr);
     if (!opened) {
-        *error = "cannot open a display (" + Described("WAYLAND_DISPLAY") + ", " + Described("DISPLAY") +
-                 "): start tollwick-gtk in a desktop session";
+        *error = "cannot open a display (" + DisplaysDescribed() + "): start tollwick-gtk in a desktop session";
+        return false;
     }
-    return opened;
+    SayWhenDisplayLost(gdk_display_get_default(),
+                       std::string(PROGRAM) + ": the display closed the connection (" + DisplaysDescribed() + ")\n");
+    return true;
 }
 
 // g_application_register within `timeoutMs`: a running copy that is stopped would otherwise hold a
@@ -133,8 +140,15 @@ bool FrontEnd::Start(std::string* error) {
     if (!OpenDisplay(error) || !Register(settings, error)) {
         return false;
     }
+    actions_ = std::make_unique<Actions>(
+        application_, [this] { loop_->RequestClose(); },
+        [this] { ShowAbout(windows_->GtkWindowOf(windows_->MainWindow())); });
+    if (onSessionBus_) {
+        actions_->SetApplicationKeys();
+        WatchSessionBus();
+    }
     clock_ = std::make_unique<linux_services::MinuteClock>(settings.minuteMs);
-    windows_ = std::make_unique<Windows>(onSessionBus_ ? application_ : nullptr, [this] { loop_->Delivered(); });
+    windows_ = std::make_unique<Windows>(application_, onSessionBus_, *actions_, [this] { loop_->Delivered(); });
     loop_ = std::make_unique<EventLoop>(*clock_, *windows_);
     loop_->Open();
     if (!onSessionBus_) {
@@ -165,7 +179,7 @@ bool FrontEnd::Start(std::string* error) {
 // Registered first of all, so that two starts at once cannot both go on to make a window: the
 // session bus gives the application's name to one of them.
 bool FrontEnd::Register(const linux_services::Settings& settings, std::string* error) {
-    application_ = gtk_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS);
+    application_ = GTK_APPLICATION(adw_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS));
     // The windows' icon, looked up in the icon theme: the one installed under the application's id.
     gtk_window_set_default_icon_name(APPLICATION_ID);
     g_signal_connect(application_, "activate", G_CALLBACK(OnActivate), this);
@@ -224,6 +238,20 @@ bool FrontEnd::ActivateOtherCopy(OsWindow window) {
     otherCopy_.state =
         answered ? linux_services::RunningCopy::State::Answered : linux_services::RunningCopy::State::Silent;
     return answered;
+}
+
+// GLib ends the program with SIGTERM when the session bus goes away, which closes the window as
+// the session's end does; this says why first.
+void FrontEnd::WatchSessionBus() {
+    GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(application_));
+    if (bus != nullptr) {
+        g_signal_connect(bus, "closed", G_CALLBACK(OnBusClosed), this);
+    }
+}
+
+void FrontEnd::OnBusClosed(GDBusConnection* /*bus*/, gboolean /*remotePeerVanished*/, GError* /*error*/,
+                           gpointer /*data*/) {
+    std::fprintf(stderr, "%s: the session bus closed the connection; Tollwick closes with it\n", PROGRAM);
 }
 
 void FrontEnd::OnActivate(GApplication* /*application*/, gpointer data) {

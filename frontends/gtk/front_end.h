@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/gtk/actions.h"
 #include "frontends/gtk/event_loop.h"
 #include "frontends/gtk/windows.h"
 #include "platform/linux/minute_clock.h"
@@ -50,7 +51,9 @@ private:
     void WindowCreated(OsWindow window, std::u16string_view title);
     void StandDown();
     void WindowDestroyed(OsWindow window);
+    void WatchSessionBus();
     static void OnActivate(GApplication* application, gpointer data);
+    static void OnBusClosed(GDBusConnection* bus, gboolean remotePeerVanished, GError* error, gpointer data);
 
     GtkApplication* application_ = nullptr;
     bool onSessionBus_ = false;
@@ -59,6 +62,7 @@ private:
     linux_services::RunningCopy otherCopy_;  // on the session bus
     linux_services::OneCopy oneCopy_;        // without a session bus
     std::string lateNote_;
+    std::unique_ptr<Actions> actions_;
     std::unique_ptr<linux_services::MinuteClock> clock_;
     std::unique_ptr<Windows> windows_;
     std::unique_ptr<EventLoop> loop_;

@@ -1,7 +1,10 @@
 #include "frontends/gtk/windows.h"
 
+#include <adwaita.h>
+
 #include <algorithm>
 
+#include "frontends/gtk/display.h"
 #include "frontends/gtk/utf8.h"
 #include "platform/host/host.h"
 
@@ -39,8 +42,10 @@ bool IsBlank(std::u16string_view label) {
 }
 
 // A real button that presses its soft key. It takes no focus when clicked: the soft keys never
-// take it from the report view. A blank key (the right key's label is one space) gets a width to
-// be pressed by and a name for a screen reader, and every key says which function keys press it.
+// take it from the report view. A blank key (the right key's label is one space) shows nothing
+// until it is pointed at or focused, as the phone's blank key showed nothing, and gets a width to
+// be pressed by and a name for a screen reader, which its blank label must not take the place of;
+// every key says which function keys press it.
 GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     GtkWidget* button = gtk_button_new_with_label(Utf8Of(key.label).c_str());
     gtk_widget_set_focus_on_click(button, FALSE);
@@ -48,8 +53,10 @@ GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     const std::string functionKeys = FunctionKeysOf(index);
     if (IsBlank(key.label)) {
         gtk_label_set_width_chars(GTK_LABEL(gtk_button_get_child(GTK_BUTTON(button))), BLANK_KEY_CHARACTERS);
+        gtk_widget_add_css_class(button, "flat");
         gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                        index == 0 ? "Left soft key" : "Right soft key", -1);
+        gtk_accessible_reset_relation(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
     }
     if (!functionKeys.empty()) {
         gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
@@ -59,10 +66,48 @@ GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     return button;
 }
 
+// The header bar: the title with the note under it, and the menu, as GNOME's primary menu (F10).
+GtkWidget* HeaderBar(GtkWidget** heading) {
+    GMenu* menu = g_menu_new();
+    g_menu_append(menu, "_About Tollwick", "app.about");
+    GtkWidget* menuButton = gtk_menu_button_new();
+    gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(menuButton), "open-menu-symbolic");
+    gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(menuButton), G_MENU_MODEL(menu));
+    gtk_menu_button_set_primary(GTK_MENU_BUTTON(menuButton), TRUE);
+    gtk_widget_set_tooltip_text(menuButton, "Main Menu");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
+    g_object_unref(menu);
+
+    GtkWidget* bar = adw_header_bar_new();
+    *heading = adw_window_title_new("", "");
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(bar), *heading);
+    adw_header_bar_pack_end(ADW_HEADER_BAR(bar), menuButton);
+    return bar;
+}
+
+// The default size, within the work area of the monitor the window is to open on (the first one
+// until the window system has placed it).
+void SetDefaultSize(GtkWindow* window) {
+    int width = DEFAULT_WIDTH;
+    int height = DEFAULT_HEIGHT;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GListModel* monitors = gdk_display_get_monitors(display);
+    if (auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0))) {
+        const GdkRectangle area = WorkAreaOf(monitor);
+        if (area.width > 0 && area.height > 0) {
+            width = std::min(width, area.width);
+            height = std::min(height, area.height);
+        }
+        g_object_unref(monitor);
+    }
+    gtk_window_set_default_size(window, width, height);
+}
+
 }  // namespace
 
-Windows::Windows(GtkApplication* application, std::function<void()> delivered)
-    : application_(application), delivered_(std::move(delivered)) {}
+Windows::Windows(GtkApplication* application, bool onSessionBus, const Actions& actions,
+                 std::function<void()> delivered)
+    : application_(application), onSessionBus_(onSessionBus), actions_(actions), delivered_(std::move(delivered)) {}
 
 Windows::~Windows() {
     for (const Shown& shown : shown_) {
@@ -71,8 +116,13 @@ Windows::~Windows() {
 }
 
 void Windows::Created(OsWindow window, std::u16string_view title) {
-    GtkWidget* gtkWindow = application_ != nullptr ? gtk_application_window_new(application_) : gtk_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(gtkWindow), DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    GtkWidget* gtkWindow = onSessionBus_ ? gtk_application_window_new(application_) : gtk_window_new();
+    if (!onSessionBus_) {
+        actions_.AddToPlainWindow(GTK_WINDOW(gtkWindow));
+    }
+    SetDefaultSize(GTK_WINDOW(gtkWindow));
+    GtkWidget* heading = nullptr;
+    gtk_window_set_titlebar(GTK_WINDOW(gtkWindow), HeaderBar(&heading));
     GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* clientArea = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_set_vexpand(clientArea, TRUE);
@@ -89,7 +139,8 @@ void Windows::Created(OsWindow window, std::u16string_view title) {
     g_signal_connect(keys, "key-pressed", G_CALLBACK(OnKeyPressed), this);
     gtk_widget_add_controller(gtkWindow, keys);
 
-    shown_.push_back({window, std::u16string(title), GTK_WINDOW(gtkWindow), GTK_BOX(clientArea), bar, {}, {}, {}});
+    shown_.push_back(
+        {window, std::u16string(title), GTK_WINDOW(gtkWindow), heading, GTK_BOX(clientArea), bar, {}, {}, {}});
     UpdateTitle(shown_.back(), {});
 }
 
@@ -149,11 +200,14 @@ void Windows::UpdateBar(Shown& shown) {
     gtk_widget_set_visible(shown.bar, !keys.empty());
 }
 
+// The header bar shows the title with the note under it; the window's own title, which task
+// switchers show, carries the note after the title.
 void Windows::UpdateTitle(Shown& shown, std::u16string_view note) {
-    std::string title = Utf8Of(shown.title);
-    if (!note.empty()) {
-        title += TITLE_NOTE_SEPARATOR + Utf8Of(note);
-    }
+    const std::string heading = Utf8Of(shown.title);
+    const std::string noteText = Utf8Of(note);
+    adw_window_title_set_title(ADW_WINDOW_TITLE(shown.heading), heading.c_str());
+    adw_window_title_set_subtitle(ADW_WINDOW_TITLE(shown.heading), noteText.c_str());
+    const std::string title = note.empty() ? heading : heading + TITLE_NOTE_SEPARATOR + noteText;
     gtk_window_set_title(shown.gtkWindow, title.c_str());
     shown.noteShown = note;
 }
