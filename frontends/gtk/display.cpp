@@ -21,18 +21,6 @@ int DisplayLost(Display* /*display*/) {
 
 }  // namespace
 
-GdkRectangle WorkAreaOf(GdkMonitor* monitor) {
-    GdkRectangle area{};
-#ifdef GDK_WINDOWING_X11
-    if (GDK_IS_X11_MONITOR(monitor)) {
-        gdk_x11_monitor_get_workarea(monitor, &area);
-        return area;
-    }
-#endif
-    gdk_monitor_get_geometry(monitor, &area);
-    return area;
-}
-
 void SayWhenDisplayLost(GdkDisplay* display, std::string line) {
 #ifdef GDK_WINDOWING_X11
     if (GDK_IS_X11_DISPLAY(display)) {

@@ -125,6 +125,17 @@ bool ActivateRunningCopy(GApplication* application) {
     return reply != nullptr;
 }
 
+// Off the session bus GTK still looks there for the accessibility bus, and warns that it cannot
+// reach it. Without AT_SPI_BUS_ADDRESS no screen reader can reach the program anyway (GTK's other
+// way, the X root window's AT_SPI_BUS, is one that Debian's accessibility bus does not set), so
+// GTK's accessibility is left off instead.
+void LeaveAccessibilityOffWithoutBus() {
+    const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (address == nullptr || *address == '\0') {
+        setenv("GTK_A11Y", "none", 1);
+    }
+}
+
 }  // namespace
 
 FrontEnd::FrontEnd() = default;
@@ -139,6 +150,9 @@ bool FrontEnd::Start(std::string* error) {
     g_set_application_name("Tollwick");
     if (!OpenDisplay(error) || !Register(settings, error)) {
         return false;
+    }
+    if (!onSessionBus_) {
+        LeaveAccessibilityOffWithoutBus();
     }
     actions_ = std::make_unique<Actions>(
         application_, [this] { loop_->RequestClose(); },

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "frontends/gtk/display.h"
 #include "frontends/gtk/utf8.h"
 #include "platform/host/host.h"
 
@@ -85,24 +84,6 @@ GtkWidget* HeaderBar(GtkWidget** heading) {
     return bar;
 }
 
-// The default size, within the work area of the monitor the window is to open on (the first one
-// until the window system has placed it).
-void SetDefaultSize(GtkWindow* window) {
-    int width = DEFAULT_WIDTH;
-    int height = DEFAULT_HEIGHT;
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-    GListModel* monitors = gdk_display_get_monitors(display);
-    if (auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0))) {
-        const GdkRectangle area = WorkAreaOf(monitor);
-        if (area.width > 0 && area.height > 0) {
-            width = std::min(width, area.width);
-            height = std::min(height, area.height);
-        }
-        g_object_unref(monitor);
-    }
-    gtk_window_set_default_size(window, width, height);
-}
-
 }  // namespace
 
 Windows::Windows(GtkApplication* application, bool onSessionBus, const Actions& actions,
@@ -120,7 +101,7 @@ void Windows::Created(OsWindow window, std::u16string_view title) {
     if (!onSessionBus_) {
         actions_.AddToPlainWindow(GTK_WINDOW(gtkWindow));
     }
-    SetDefaultSize(GTK_WINDOW(gtkWindow));
+    gtk_window_set_default_size(GTK_WINDOW(gtkWindow), DEFAULT_WIDTH, DEFAULT_HEIGHT);
     GtkWidget* heading = nullptr;
     gtk_window_set_titlebar(GTK_WINDOW(gtkWindow), HeaderBar(&heading));
     GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

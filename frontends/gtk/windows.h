@@ -20,8 +20,8 @@
 
 namespace gtk {
 
-// The size a window opens at: a phone's screen, upright, or the monitor's work area where that
-// is smaller.
+// The size a window opens at: a phone's screen, upright (GTK keeps it within the monitor's work
+// area).
 inline constexpr int DEFAULT_WIDTH = 360;
 inline constexpr int DEFAULT_HEIGHT = 640;
 

@@ -59,6 +59,13 @@ tollwick-gtk: Tollwick is already running (process $(session_pid no_bus)); it ha
 atspi wait-windows "$APP" 5 1 || fail "not one window without a bus"
 close_window "$APP" "$TITLE"
 expect_exit no_bus 0
+# No bus named at all, nor an accessibility bus: the same one line, and nothing of GTK's.
+start no_bus_named -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS "TOLLWICK_RUNTIME_DIR=$SESSION/run"
+x11_window "$TITLE" >/dev/null || exit 1
+close_window "$APP" "$TITLE"
+expect_exit no_bus_named 0
+[ "$(cat "$SESSION/no_bus_named.stderr")" = "$fell_back" ] ||
+    fail "with no bus named: $(cat "$SESSION/no_bus_named.stderr")"
 
 # Power-supply trees with no charge to read, each at a start of its own, and the note each gives.
 bad_tree() {  # NAME: makes $SESSION/NAME the tree
