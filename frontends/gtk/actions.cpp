@@ -60,10 +60,10 @@ void ShowAbout(GtkWindow* parent) {
     if (g_about == nullptr) {
         const char* const developers[] = {TOLLWICK_PUBLISHER, nullptr};
         g_about = adw_about_window_new();
-        g_object_set(g_about, "application-name", TOLLWICK_NAME, "application-icon", TOLLWICK_APPLICATION_ID,
-                     "version", TOLLWICK_VERSION, "comments", TOLLWICK_DESCRIPTION, "developer-name",
-                     TOLLWICK_PUBLISHER, "developers", developers, "copyright", TOLLWICK_COPYRIGHT, "license-type",
-                     GTK_LICENSE_MIT_X11, nullptr);
+        g_object_set(g_about, "application-name", TOLLWICK_NAME, "application-icon", TOLLWICK_APPLICATION_ID, "version",
+                     TOLLWICK_VERSION, "comments", TOLLWICK_DESCRIPTION, "developer-name", TOLLWICK_PUBLISHER,
+                     "developers", developers, "copyright", TOLLWICK_COPYRIGHT, "license-type", GTK_LICENSE_MIT_X11,
+                     nullptr);
         g_object_add_weak_pointer(G_OBJECT(g_about), reinterpret_cast<gpointer*>(&g_about));
     }
     gtk_window_set_transient_for(GTK_WINDOW(g_about), parent);

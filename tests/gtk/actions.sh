@@ -7,7 +7,12 @@
 . "$(dirname "$0")/app.sh"
 
 OBJECT=/org/tollwick/Tollwick
-actions() { gdbus call --session --dest org.tollwick.Tollwick --object-path $OBJECT --method "org.gtk.Actions.$@"; }
+# actions METHOD ARGUMENTS...: a call of the application's org.gtk.Actions on the bus.
+actions() {
+    local method=$1
+    shift
+    gdbus call --session --dest org.tollwick.Tollwick --object-path $OBJECT --method "org.gtk.Actions.$method" "$@"
+}
 
 expect_about() {
     local texts

@@ -24,35 +24,26 @@ bool PaintsFrame(GskRenderNode* node) {
         return false;
     }
     switch (gsk_render_node_get_node_type(node)) {
-    case GSK_COLOR_NODE:
-        return gsk_color_node_get_color(node)->alpha > 0;
-    case GSK_BORDER_NODE:
-    case GSK_INSET_SHADOW_NODE:
-    case GSK_OUTSET_SHADOW_NODE:
-    case GSK_LINEAR_GRADIENT_NODE:
-    case GSK_RADIAL_GRADIENT_NODE:
-        return true;
-    case GSK_CONTAINER_NODE:
-        for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
-            if (PaintsFrame(gsk_container_node_get_child(node, index))) {
-                return true;
+        case GSK_COLOR_NODE: return gsk_color_node_get_color(node)->alpha > 0;
+        case GSK_BORDER_NODE:
+        case GSK_INSET_SHADOW_NODE:
+        case GSK_OUTSET_SHADOW_NODE:
+        case GSK_LINEAR_GRADIENT_NODE:
+        case GSK_RADIAL_GRADIENT_NODE: return true;
+        case GSK_CONTAINER_NODE:
+            for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
+                if (PaintsFrame(gsk_container_node_get_child(node, index))) {
+                    return true;
+                }
             }
-        }
-        return false;
-    case GSK_TRANSFORM_NODE:
-        return PaintsFrame(gsk_transform_node_get_child(node));
-    case GSK_CLIP_NODE:
-        return PaintsFrame(gsk_clip_node_get_child(node));
-    case GSK_ROUNDED_CLIP_NODE:
-        return PaintsFrame(gsk_rounded_clip_node_get_child(node));
-    case GSK_OPACITY_NODE:
-        return PaintsFrame(gsk_opacity_node_get_child(node));
-    case GSK_COLOR_MATRIX_NODE:
-        return PaintsFrame(gsk_color_matrix_node_get_child(node));
-    case GSK_DEBUG_NODE:
-        return PaintsFrame(gsk_debug_node_get_child(node));
-    default:
-        return false;  // text, icons and the like: what a button shows, not its frame
+            return false;
+        case GSK_TRANSFORM_NODE: return PaintsFrame(gsk_transform_node_get_child(node));
+        case GSK_CLIP_NODE: return PaintsFrame(gsk_clip_node_get_child(node));
+        case GSK_ROUNDED_CLIP_NODE: return PaintsFrame(gsk_rounded_clip_node_get_child(node));
+        case GSK_OPACITY_NODE: return PaintsFrame(gsk_opacity_node_get_child(node));
+        case GSK_COLOR_MATRIX_NODE: return PaintsFrame(gsk_color_matrix_node_get_child(node));
+        case GSK_DEBUG_NODE: return PaintsFrame(gsk_debug_node_get_child(node));
+        default: return false;  // text, icons and the like: what a button shows, not its frame
     }
 }
 
@@ -62,25 +53,20 @@ const GdkRGBA* FirstFill(GskRenderNode* node) {
         return nullptr;
     }
     switch (gsk_render_node_get_node_type(node)) {
-    case GSK_COLOR_NODE:
-        return gsk_color_node_get_color(node)->alpha > 0 ? gsk_color_node_get_color(node) : nullptr;
-    case GSK_CONTAINER_NODE:
-        for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
-            if (const GdkRGBA* fill = FirstFill(gsk_container_node_get_child(node, index))) {
-                return fill;
+        case GSK_COLOR_NODE:
+            return gsk_color_node_get_color(node)->alpha > 0 ? gsk_color_node_get_color(node) : nullptr;
+        case GSK_CONTAINER_NODE:
+            for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
+                if (const GdkRGBA* fill = FirstFill(gsk_container_node_get_child(node, index))) {
+                    return fill;
+                }
             }
-        }
-        return nullptr;
-    case GSK_TRANSFORM_NODE:
-        return FirstFill(gsk_transform_node_get_child(node));
-    case GSK_CLIP_NODE:
-        return FirstFill(gsk_clip_node_get_child(node));
-    case GSK_ROUNDED_CLIP_NODE:
-        return FirstFill(gsk_rounded_clip_node_get_child(node));
-    case GSK_DEBUG_NODE:
-        return FirstFill(gsk_debug_node_get_child(node));
-    default:
-        return nullptr;
+            return nullptr;
+        case GSK_TRANSFORM_NODE: return FirstFill(gsk_transform_node_get_child(node));
+        case GSK_CLIP_NODE: return FirstFill(gsk_clip_node_get_child(node));
+        case GSK_ROUNDED_CLIP_NODE: return FirstFill(gsk_rounded_clip_node_get_child(node));
+        case GSK_DEBUG_NODE: return FirstFill(gsk_debug_node_get_child(node));
+        default: return nullptr;
     }
 }
 
@@ -105,7 +91,7 @@ bool DrawsFrame(GtkWidget* button) {
 const char* Background(GtkWidget* window) {
     GskRenderNode* node = Drawing(window);
     const GdkRGBA* fill = FirstFill(node);
-    const char* shade = fill == nullptr                                                       ? "none"
+    const char* shade = fill == nullptr                                                         ? "none"
                         : 0.2126 * fill->red + 0.7152 * fill->green + 0.0722 * fill->blue < 0.5 ? "dark"
                                                                                                 : "light";
     if (node != nullptr) {
