@@ -10,64 +10,64 @@
 #include <adwaita.h>
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <string>
+#include <vector>
 
 #include "frontends/gtk/front_end.h"
 
 namespace {
 
+// The nodes directly inside `node`, for the kinds of node that hold others.
+std::vector<GskRenderNode*> ChildrenOf(GskRenderNode* node) {
+    switch (gsk_render_node_get_node_type(node)) {
+        case GSK_CONTAINER_NODE: {
+            std::vector<GskRenderNode*> children;
+            for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
+                children.push_back(gsk_container_node_get_child(node, index));
+            }
+            return children;
+        }
+        case GSK_TRANSFORM_NODE: return {gsk_transform_node_get_child(node)};
+        case GSK_CLIP_NODE: return {gsk_clip_node_get_child(node)};
+        case GSK_ROUNDED_CLIP_NODE: return {gsk_rounded_clip_node_get_child(node)};
+        case GSK_OPACITY_NODE: return {gsk_opacity_node_get_child(node)};
+        case GSK_COLOR_MATRIX_NODE: return {gsk_color_matrix_node_get_child(node)};
+        case GSK_DEBUG_NODE: return {gsk_debug_node_get_child(node)};
+        default: return {};  // text, icons and the like draw what they show, and hold nothing
+    }
+}
+
+bool IsFill(GskRenderNode* node) {
+    return gsk_render_node_get_node_type(node) == GSK_COLOR_NODE && gsk_color_node_get_color(node)->alpha > 0;
+}
+
 // Whether the node, or a node inside it, paints an area or an edge: a fill, a border, a shadow.
 bool PaintsFrame(GskRenderNode* node) {
-    if (node == nullptr) {
-        return false;
-    }
     switch (gsk_render_node_get_node_type(node)) {
-        case GSK_COLOR_NODE: return gsk_color_node_get_color(node)->alpha > 0;
         case GSK_BORDER_NODE:
         case GSK_INSET_SHADOW_NODE:
         case GSK_OUTSET_SHADOW_NODE:
         case GSK_LINEAR_GRADIENT_NODE:
         case GSK_RADIAL_GRADIENT_NODE: return true;
-        case GSK_CONTAINER_NODE:
-            for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
-                if (PaintsFrame(gsk_container_node_get_child(node, index))) {
-                    return true;
-                }
-            }
-            return false;
-        case GSK_TRANSFORM_NODE: return PaintsFrame(gsk_transform_node_get_child(node));
-        case GSK_CLIP_NODE: return PaintsFrame(gsk_clip_node_get_child(node));
-        case GSK_ROUNDED_CLIP_NODE: return PaintsFrame(gsk_rounded_clip_node_get_child(node));
-        case GSK_OPACITY_NODE: return PaintsFrame(gsk_opacity_node_get_child(node));
-        case GSK_COLOR_MATRIX_NODE: return PaintsFrame(gsk_color_matrix_node_get_child(node));
-        case GSK_DEBUG_NODE: return PaintsFrame(gsk_debug_node_get_child(node));
-        default: return false;  // text, icons and the like: what a button shows, not its frame
+        default: break;
     }
+    const std::vector<GskRenderNode*> children = ChildrenOf(node);
+    return IsFill(node) || std::any_of(children.begin(), children.end(), PaintsFrame);
 }
 
 // The first fill that the node paints, or nullptr.
 const GdkRGBA* FirstFill(GskRenderNode* node) {
-    if (node == nullptr) {
-        return nullptr;
+    if (IsFill(node)) {
+        return gsk_color_node_get_color(node);
     }
-    switch (gsk_render_node_get_node_type(node)) {
-        case GSK_COLOR_NODE:
-            return gsk_color_node_get_color(node)->alpha > 0 ? gsk_color_node_get_color(node) : nullptr;
-        case GSK_CONTAINER_NODE:
-            for (guint index = 0; index < gsk_container_node_get_n_children(node); ++index) {
-                if (const GdkRGBA* fill = FirstFill(gsk_container_node_get_child(node, index))) {
-                    return fill;
-                }
-            }
-            return nullptr;
-        case GSK_TRANSFORM_NODE: return FirstFill(gsk_transform_node_get_child(node));
-        case GSK_CLIP_NODE: return FirstFill(gsk_clip_node_get_child(node));
-        case GSK_ROUNDED_CLIP_NODE: return FirstFill(gsk_rounded_clip_node_get_child(node));
-        case GSK_DEBUG_NODE: return FirstFill(gsk_debug_node_get_child(node));
-        default: return nullptr;
+    for (GskRenderNode* child : ChildrenOf(node)) {
+        if (const GdkRGBA* fill = FirstFill(child)) {
+            return fill;
+        }
     }
+    return nullptr;
 }
 
 // What GTK draws of the widget now, as a tree of render nodes; unref it after.
@@ -81,7 +81,7 @@ GskRenderNode* Drawing(GtkWidget* widget) {
 
 bool DrawsFrame(GtkWidget* button) {
     GskRenderNode* node = Drawing(button);
-    const bool frame = PaintsFrame(node);
+    const bool frame = node != nullptr && PaintsFrame(node);
     if (node != nullptr) {
         gsk_render_node_unref(node);
     }
@@ -90,7 +90,7 @@ bool DrawsFrame(GtkWidget* button) {
 
 const char* Background(GtkWidget* window) {
     GskRenderNode* node = Drawing(window);
-    const GdkRGBA* fill = FirstFill(node);
+    const GdkRGBA* fill = node != nullptr ? FirstFill(node) : nullptr;
     const char* shade = fill == nullptr                                                         ? "none"
                         : 0.2126 * fill->red + 0.7152 * fill->green + 0.0722 * fill->blue < 0.5 ? "dark"
                                                                                                 : "light";
