@@ -22,15 +22,25 @@ GtkWidget* g_about = nullptr;  // the About window while it is open
 }  // namespace
 
 Actions::Actions(GtkApplication* application, std::function<void()> quit, std::function<void()> about)
-    : application_(application), quit_(std::move(quit)), about_(std::move(about)) {
+    : application_(application),
+      plainGroup_(g_simple_action_group_new()),
+      quit_(std::move(quit)),
+      about_(std::move(about)) {
+    AddEntries(G_ACTION_MAP(plainGroup_));
+}
+
+Actions::~Actions() { g_object_unref(plainGroup_); }
+
+void Actions::AddEntries(GActionMap* map) {
     const GActionEntry entries[] = {
         {"quit", OnQuit, nullptr, nullptr, nullptr, {}},
         {"about", OnAbout, nullptr, nullptr, nullptr, {}},
     };
-    g_action_map_add_action_entries(G_ACTION_MAP(application_), entries, G_N_ELEMENTS(entries), this);
+    g_action_map_add_action_entries(map, entries, G_N_ELEMENTS(entries), this);
 }
 
-void Actions::SetApplicationKeys() const {
+void Actions::InstallInApplication() {
+    AddEntries(G_ACTION_MAP(application_));
     for (const ActionKey& key : ACTION_KEYS) {
         const char* const accelerators[] = {key.accelerator, nullptr};
         gtk_application_set_accels_for_action(application_, key.action, accelerators);
@@ -38,7 +48,7 @@ void Actions::SetApplicationKeys() const {
 }
 
 void Actions::AddToPlainWindow(GtkWindow* window) const {
-    gtk_widget_insert_action_group(GTK_WIDGET(window), "app", G_ACTION_GROUP(application_));
+    gtk_widget_insert_action_group(GTK_WIDGET(window), "app", G_ACTION_GROUP(plainGroup_));
     GtkEventController* shortcuts = gtk_shortcut_controller_new();
     for (const ActionKey& key : ACTION_KEYS) {
         gtk_shortcut_controller_add_shortcut(
