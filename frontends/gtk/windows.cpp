@@ -13,9 +13,10 @@ namespace {
 constexpr char SOFT_KEY_INDEX[] = "tollwick-soft-key";
 constexpr char TITLE_NOTE_SEPARATOR[] = " \u2014 ";
 constexpr int HIGHEST_FUNCTION_KEY = 12;
-// A blank key's width, in characters of the text's font: enough to find and press it, little
-// enough that both keys fit the seed phone's 176 pixels.
-constexpr int BLANK_KEY_CHARACTERS = 5;
+// A blank key's width, in characters of the text's font: with the button's own padding enough to
+// find and press it (a finger's width), little enough that both keys fit the seed phone's 176
+// pixels.
+constexpr int BLANK_KEY_CHARACTERS = 2;
 
 // "F1 or F5": the function keys that press soft key `index`, from the one key map.
 std::string FunctionKeysOf(std::size_t index) {
@@ -65,8 +66,20 @@ GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     return button;
 }
 
+// One line of the heading, cut with an ellipsis down to nothing: AdwWindowTitle keeps five
+// characters of the title, which with the menu and the window's controls is more than the seed
+// phone's 176 pixels.
+GtkLabel* HeadingLine(GtkWidget* heading, const char* styleClass) {
+    GtkWidget* line = gtk_label_new("");
+    gtk_label_set_ellipsize(GTK_LABEL(line), PANGO_ELLIPSIZE_END);
+    gtk_label_set_single_line_mode(GTK_LABEL(line), TRUE);
+    gtk_widget_add_css_class(line, styleClass);
+    gtk_box_append(GTK_BOX(heading), line);
+    return GTK_LABEL(line);
+}
+
 // The header bar: the title with the note under it, and the menu, as GNOME's primary menu (F10).
-GtkWidget* HeaderBar(GtkWidget** heading) {
+GtkWidget* HeaderBar(GtkLabel** title, GtkLabel** note) {
     GMenu* menu = g_menu_new();
     g_menu_append(menu, "_About Tollwick", "app.about");
     GtkWidget* menuButton = gtk_menu_button_new();
@@ -78,9 +91,16 @@ GtkWidget* HeaderBar(GtkWidget** heading) {
     g_object_unref(menu);
 
     GtkWidget* bar = adw_header_bar_new();
-    *heading = adw_window_title_new("", "");
-    adw_header_bar_set_title_widget(ADW_HEADER_BAR(bar), *heading);
-    adw_header_bar_pack_end(ADW_HEADER_BAR(bar), menuButton);
+    GtkWidget* lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_valign(lines, GTK_ALIGN_CENTER);
+    *title = HeadingLine(lines, "title");
+    *note = HeadingLine(lines, "subtitle");
+    gtk_widget_add_css_class(GTK_WIDGET(*note), "dim-label");
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(bar), lines);
+    // At the start, not at the end where GNOME usually has it: the title is centred between the
+    // two sides, each as wide as the wider one, and the menu beside the window's controls would
+    // make the header bar wider than the seed phone's screen.
+    adw_header_bar_pack_start(ADW_HEADER_BAR(bar), menuButton);
     return bar;
 }
 
@@ -102,8 +122,8 @@ void Windows::Created(OsWindow window, std::u16string_view title) {
         actions_.AddToPlainWindow(GTK_WINDOW(gtkWindow));
     }
     gtk_window_set_default_size(GTK_WINDOW(gtkWindow), DEFAULT_WIDTH, DEFAULT_HEIGHT);
-    GtkWidget* heading = nullptr;
-    gtk_window_set_titlebar(GTK_WINDOW(gtkWindow), HeaderBar(&heading));
+    Heading heading{};
+    gtk_window_set_titlebar(GTK_WINDOW(gtkWindow), HeaderBar(&heading.title, &heading.note));
     GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* clientArea = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_set_vexpand(clientArea, TRUE);
@@ -186,8 +206,9 @@ void Windows::UpdateBar(Shown& shown) {
 void Windows::UpdateTitle(Shown& shown, std::u16string_view note) {
     const std::string heading = Utf8Of(shown.title);
     const std::string noteText = Utf8Of(note);
-    adw_window_title_set_title(ADW_WINDOW_TITLE(shown.heading), heading.c_str());
-    adw_window_title_set_subtitle(ADW_WINDOW_TITLE(shown.heading), noteText.c_str());
+    gtk_label_set_text(shown.heading.title, heading.c_str());
+    gtk_label_set_text(shown.heading.note, noteText.c_str());
+    gtk_widget_set_visible(GTK_WIDGET(shown.heading.note), !note.empty());
     const std::string title = note.empty() ? heading : heading + TITLE_NOTE_SEPARATOR + noteText;
     gtk_window_set_title(shown.gtkWindow, title.c_str());
     shown.noteShown = note;

@@ -51,11 +51,15 @@ public:
     OsWindow MainWindow() const;
 
 private:
+    struct Heading {  // in the header bar
+        GtkLabel* title;
+        GtkLabel* note;
+    };
     struct Shown {
         OsWindow window;
         std::u16string title;
         GtkWindow* gtkWindow;
-        GtkWidget* heading;  // the header bar's title and note
+        Heading heading;
         GtkBox* clientArea;
         GtkWidget* bar;
         std::array<GtkWidget*, MAX_SOFT_KEYS> keys;

@@ -9,6 +9,12 @@
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
 
+# The window controls as GNOME and Phosh lay them out: Close alone (GNOME's "appmenu:close", whose
+# appmenu GTK 4 shows nothing for). GTK's own fallback, with Minimize and Maximize too, needs
+# a wider header bar than the seed phone's screen.
+mkdir -p "$XDG_CONFIG_HOME/gtk-4.0"
+printf '[Settings]\ngtk-decoration-layout=:close\n' >"$XDG_CONFIG_HOME/gtk-4.0/settings.ini"
+
 battery 80
 start main
 expect_report "$FIRST_REPORT_ON_BATTERY_80"
