@@ -46,7 +46,7 @@ int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request
     *status = state.powerOverridden ? state.powerOverride : state.powerReader.Read(host::CurrentDir());
     state.lastPower = *status;
     state.hasLastPower = true;
-    state.lastPowerNote = MakePowerNote(
-        *status, state.powerOverridden ? state.powerOverrideToFull : state.powerReader.SecondsToFull());
+    state.lastPowerNote =
+        MakePowerNote(*status, state.powerOverridden ? state.powerOverrideToFull : state.powerReader.SecondsToFull());
     return 1;
 }

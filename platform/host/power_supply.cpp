@@ -33,9 +33,8 @@ std::size_t DescriptorLimit() {
 }
 
 constexpr const char* ATTRIBUTE_NAMES[R::ATTRIBUTE_COUNT] = {
-    "type",        "scope",      "online",      "present",     "status",           "capacity",
-    "energy_now",  "energy_full", "charge_now", "charge_full", "power_now",        "current_now",
-    "time_to_empty_now", "time_to_full_now"};
+    "type",        "scope",      "online",      "present",   "status",      "capacity",          "energy_now",
+    "energy_full", "charge_now", "charge_full", "power_now", "current_now", "time_to_empty_now", "time_to_full_now"};
 
 // A watch with these sees any entry made, removed or renamed in a folder, and the folder go.
 constexpr std::uint32_t ENTRY_CHANGES =

@@ -130,10 +130,10 @@ private:
     std::vector<char> listed_;      // the folder's records the supplies were found in
     std::vector<char> listing_;     // the folder's records as listed now
     std::size_t listingLength_ = 0;
-    std::size_t held_ = 0;           // files opened to be held since the supplies were found
-    std::size_t holdLimit_ = 0;      // how many may be, set when the supplies are found
-    std::size_t descriptorLimit_ = 0;  // the process's, then
-    bool shortOfResources_ = false;  // in this reading
+    std::size_t held_ = 0;             // files opened to be held since the supplies were found
+    std::size_t holdLimit_ = 0;        // how many may be, set when the supplies are found
+    std::size_t descriptorLimit_ = 0;  // the process's descriptor limit then
+    bool shortOfResources_ = false;    // in this reading
     int readingsToSkip_ = 0;
     int skipAfterShortage_ = 1;
     std::size_t listings_ = 0;

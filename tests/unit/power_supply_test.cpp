@@ -161,7 +161,10 @@ TEST_F(PowerSupplyTest, TimeLeftAndToFullFromTheRate) {
     const Case cases[] = {
         {"energy over power",
          "0",
-         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"energy_full", "50000000"}, {"power_now", "10200000"}},
+         {{"status", "Discharging"},
+          {"energy_now", "40000000"},
+          {"energy_full", "50000000"},
+          {"power_now", "10200000"}},
          {},
          14117,
          u"system: 3h:55m left"},
@@ -211,11 +214,19 @@ TEST_F(PowerSupplyTest, TimeLeftAndToFullFromTheRate) {
          {},
          14117,
          u"system: 3h:55m left"},
-        {"a rate of 0", "0", {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "0"}}, {},
-         UNKNOWN_LIFETIME, u""},
+        {"a rate of 0",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "0"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
         {"no rate", "0", {{"status", "Discharging"}, {"energy_now", "40000000"}}, {}, UNKNOWN_LIFETIME, u""},
-        {"a rate that cannot be read", "0", {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "lots"}},
-         {}, UNKNOWN_LIFETIME, u""},
+        {"a rate that cannot be read",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "lots"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
         {"the charge alone", "0", {{"status", "Discharging"}}, {}, UNKNOWN_LIFETIME, u""},
         {"two batteries drain as one",
          "0",
@@ -330,9 +341,9 @@ TEST_F(PowerSupplyTest, TimeLeftAndToFullFromTheRate) {
 // The rate is averaged over the last four readings that work the time out the same way: a draw that
 // jumps from minute to minute gives a steady time. Starting to charge starts the average afresh.
 TEST_F(PowerSupplyTest, TheRateIsAveragedOverTheLastReadings) {
-    const fs::path battery =
-        AddSupply("BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "40000000"},
-                           {"energy_full", "50000000"}});
+    const fs::path battery = AddSupply(
+        "BAT0",
+        {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "40000000"}, {"energy_full", "50000000"}});
     struct Step {
         const char* status;
         const char* watts;
@@ -340,15 +351,15 @@ TEST_F(PowerSupplyTest, TheRateIsAveragedOverTheLastReadings) {
         std::u16string note;
     };
     const Step steps[] = {
-        {"Discharging", "10", 14400, u"system: 4h:0m left"},     // 40 Wh at 10 W
-        {"Discharging", "20", 9600, u"system: 2h:40m left"},     // at 15 W, the mean of 10 and 20
-        {"Discharging", "30", 7200, u"system: 2h:0m left"},      // 20 W
-        {"Discharging", "40", 5760, u"system: 1h:36m left"},     // 25 W
-        {"Discharging", "50", 4114, u"system: 1h:8m left"},      // 35 W: 10 W no longer counts
+        {"Discharging", "10", 14400, u"system: 4h:0m left"},              // 40 Wh at 10 W
+        {"Discharging", "20", 9600, u"system: 2h:40m left"},              // at 15 W, the mean of 10 and 20
+        {"Discharging", "30", 7200, u"system: 2h:0m left"},               // 20 W
+        {"Discharging", "40", 5760, u"system: 1h:36m left"},              // 25 W
+        {"Discharging", "50", 4114, u"system: 1h:8m left"},               // 35 W: 10 W no longer counts
         {"Charging", "20", UNKNOWN_LIFETIME, u"system: 0h:30m to full"},  // 10 Wh to fill at 20 W
-        {"Discharging", "50", 2880, u"system: 0h:48m left"},     // 50 W alone
+        {"Discharging", "50", 2880, u"system: 0h:48m left"},              // 50 W alone
         {"Discharging", "0", UNKNOWN_LIFETIME, u""},
-        {"Discharging", "10", 14400, u"system: 4h:0m left"},     // afresh after no rate
+        {"Discharging", "10", 14400, u"system: 4h:0m left"},  // afresh after no rate
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.status) + " at " + step.watts + " W");
