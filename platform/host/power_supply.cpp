@@ -225,17 +225,17 @@ private:
         return static_cast<std::size_t>(fd) + 1 + HELD_FILES_MARGIN <= reader_.descriptorLimit_;
     }
 
+    // The amount left to drain (now), or to fill (full - now), and the rate, in one unit. The rate
+    // first: a battery in use that tells none has nothing more to read.
     Flow FlowOf(R::Attribute nowAttribute, R::Attribute fullAttribute, R::Attribute rateAttribute, bool charging,
                 bool discharging) {
         Flow flow;
         std::int64_t now = 0;
         std::int64_t full = 0;
         std::int64_t rate = 0;
-        if (!Number(nowAttribute, &now) || (charging && !Number(fullAttribute, &full))) {
-            return flow;
-        }
         const bool hasRate = SignedNumber(rateAttribute, &rate);
-        if (!hasRate && (charging || discharging)) {
+        if ((!hasRate && (charging || discharging)) || !Number(nowAttribute, &now) ||
+            (charging && !Number(fullAttribute, &full))) {
             return flow;
         }
         if (charging && rate < 0) {
