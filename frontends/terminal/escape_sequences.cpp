@@ -16,15 +16,13 @@ struct KnownSequence {
     int key;
 };
 constexpr KnownSequence KNOWN_SEQUENCES[] = {
-    {"OP", KEY_F(1)},        {"OQ", KEY_F(2)},      {"OR", KEY_F(3)},      {"OS", KEY_F(4)},
-    {"[11~", KEY_F(1)},      {"[12~", KEY_F(2)},    {"[13~", KEY_F(3)},    {"[14~", KEY_F(4)},
-    {"[[A", KEY_F(1)},       {"[[B", KEY_F(2)},     {"[[C", KEY_F(3)},     {"[[D", KEY_F(4)},
-    {"[[E", KEY_F(5)},       {"[15~", KEY_F(5)},    {"[17~", KEY_F(6)},    {"[1~", KEY_HOME},
-    {"[7~", KEY_HOME},       {"[H", KEY_HOME},      {"OH", KEY_HOME},      {"[4~", KEY_END},
-    {"[8~", KEY_END},        {"[F", KEY_END},       {"OF", KEY_END},       {"[A", KEY_UP},
-    {"[B", KEY_DOWN},        {"[C", KEY_RIGHT},     {"[D", KEY_LEFT},      {"OA", KEY_UP},
-    {"OB", KEY_DOWN},        {"OC", KEY_RIGHT},     {"OD", KEY_LEFT},      {"[5~", KEY_PPAGE},
-    {"[6~", KEY_NPAGE},      {"[3~", KEY_DC},
+    {"OP", KEY_F(1)},   {"OQ", KEY_F(2)},   {"OR", KEY_F(3)},   {"OS", KEY_F(4)},   {"[11~", KEY_F(1)},
+    {"[12~", KEY_F(2)}, {"[13~", KEY_F(3)}, {"[14~", KEY_F(4)}, {"[[A", KEY_F(1)},  {"[[B", KEY_F(2)},
+    {"[[C", KEY_F(3)},  {"[[D", KEY_F(4)},  {"[[E", KEY_F(5)},  {"[15~", KEY_F(5)}, {"[17~", KEY_F(6)},
+    {"[1~", KEY_HOME},  {"[7~", KEY_HOME},  {"[H", KEY_HOME},   {"OH", KEY_HOME},   {"[4~", KEY_END},
+    {"[8~", KEY_END},   {"[F", KEY_END},    {"OF", KEY_END},    {"[A", KEY_UP},     {"[B", KEY_DOWN},
+    {"[C", KEY_RIGHT},  {"[D", KEY_LEFT},   {"OA", KEY_UP},     {"OB", KEY_DOWN},   {"OC", KEY_RIGHT},
+    {"OD", KEY_LEFT},   {"[5~", KEY_PPAGE}, {"[6~", KEY_NPAGE}, {"[3~", KEY_DC},
 };
 
 // A mouse report's button code: a press of the left button, or a turn of the wheel; anything else
