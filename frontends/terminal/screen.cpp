@@ -354,7 +354,7 @@ void Screen::Stop() {
     }
     if (std::exchange(held_, false)) {
         g_restore.armed = 0;
-        if (!startPending_) {  // the terminal shows this program: the cursor to the last line, then the rest
+        if (switchedOn_) {  // the terminal shows this program: the cursor to the last line, then the rest
             std::string leave;
             painter_.Leave(rows_ - 1, 0, &leave);
             output_.Queue(leave);
@@ -373,6 +373,7 @@ void Screen::Suspend() {
     }
     g_restore.armed = 0;
     startPending_ = false;
+    switchedOn_ = false;
     output_.WriteNow(restoreSequence_, RESTORE_TIMEOUT_MS);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
 }
@@ -432,6 +433,7 @@ void Screen::Paint() {
     const bool starting = std::exchange(startPending_, false);
     if (starting) {
         output_.Queue(startSequence_);  // the alternate screen, keypad and mouse modes first
+        switchedOn_ = true;
     }
     if (std::exchange(redrawAll_, false)) {
         painter_.Forget();

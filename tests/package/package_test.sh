@@ -75,8 +75,9 @@ depends=$(field Depends)
 for library in libc6 libncursesw6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
-[ -f "$work/tollwick/usr/bin/tollwick" ] && [ ! -L "$work/tollwick/usr/bin/tollwick" ] ||
+if [ ! -f "$work/tollwick/usr/bin/tollwick" ] || [ -L "$work/tollwick/usr/bin/tollwick" ]; then
     fail "/usr/bin/tollwick is not the program itself"
+fi
 # Without a terminal, the program itself says so: the installed command found and ran it.
 status=0
 "$work/tollwick/usr/bin/tollwick" </dev/null >/dev/null 2>"$work/run.err" || status=$?

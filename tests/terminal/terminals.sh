@@ -23,8 +23,9 @@ key_hex() {
     echo "$bytes"
 }
 send_hex() {
-    # shellcheck disable=SC2046  # one argument per byte
-    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -H $2
+    local bytes
+    read -ra bytes <<<"$2"
+    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=$1" -H "${bytes[@]}"
 }
 has_alternate_screen() { [ -n "$(tput -T "$1" rmcup 2>/dev/null)" ]; }
 in_reverse_video() { tmux -L "$TMUX_SERVER" capture-pane -pe -t "tollwick:=$1" | grep -qE $'\e\\[([0-9]*;)*7(;[0-9]*)*m'; }

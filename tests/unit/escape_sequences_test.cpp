@@ -49,12 +49,11 @@ TEST(EscapeSequencesTest, CommonSpellingsAreTheirKeysWhateverTheTerminalType) {
         const char* sequence;
         std::uint32_t virtualKey;
     } cases[] = {
-        {"\033OP", VK_F1},      {"\033[11~", VK_F1},   {"\033[[A", VK_F1},   {"\033[15~", VK_F1},
-        {"\033[[E", VK_F1},     {"\033OQ", VK_F2},     {"\033[12~", VK_F2},  {"\033[[B", VK_F2},
-        {"\033[17~", VK_F2},    {"\033[1~", VK_HOME},  {"\033[7~", VK_HOME}, {"\033[H", VK_HOME},
-        {"\033OH", VK_HOME},    {"\033[4~", VK_END},   {"\033[8~", VK_END},  {"\033[F", VK_END},
-        {"\033OF", VK_END},     {"\033[A", VK_UP},     {"\033OD", VK_LEFT},  {"\033[5~", VK_PRIOR},
-        {"\033[6~", VK_NEXT},   {"\033[3~", VK_DELETE},
+        {"\033OP", VK_F1},    {"\033[11~", VK_F1},    {"\033[[A", VK_F1},  {"\033[15~", VK_F1}, {"\033[[E", VK_F1},
+        {"\033OQ", VK_F2},    {"\033[12~", VK_F2},    {"\033[[B", VK_F2},  {"\033[17~", VK_F2}, {"\033[1~", VK_HOME},
+        {"\033[7~", VK_HOME}, {"\033[H", VK_HOME},    {"\033OH", VK_HOME}, {"\033[4~", VK_END}, {"\033[8~", VK_END},
+        {"\033[F", VK_END},   {"\033OF", VK_END},     {"\033[A", VK_UP},   {"\033OD", VK_LEFT}, {"\033[5~", VK_PRIOR},
+        {"\033[6~", VK_NEXT}, {"\033[3~", VK_DELETE},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Read({std::string("a") + c.sequence + "b"});
@@ -67,9 +66,9 @@ TEST(EscapeSequencesTest, WhatNoKeyOfTheProgramSendsIsDroppedWhole) {
     // Shift-F1, Shift-F5, Ctrl-F5, Ctrl-Left, Ctrl-Right, Shift-Up, F3 and F4 (no soft key), a
     // terminal's answer, an SS3 key, one too long to be any key, and a sequence broken off by the
     // next one.
-    for (const char* sequence : {"\033[1;2P", "\033[15;2~", "\033[15;5~", "\033[1;5D", "\033[1;5C", "\033[1;2A",
-                                 "\033OR", "\033[14~", "\033[?1;2c", "\033Oz",
-                                 "\033[111111111111111111111111111111~", "\033[12\033[99~"}) {
+    for (const char* sequence :
+         {"\033[1;2P", "\033[15;2~", "\033[15;5~", "\033[1;5D", "\033[1;5C", "\033[1;2A", "\033OR", "\033[14~",
+          "\033[?1;2c", "\033Oz", "\033[111111111111111111111111111111~", "\033[12\033[99~"}) {
         const Outcome outcome = Read({std::string("a") + sequence + "b"});
         EXPECT_EQ(outcome.typed, "ab") << sequence + 1;
         EXPECT_TRUE(outcome.actions.empty()) << sequence + 1;
