@@ -262,10 +262,10 @@ echo "100 batteries: CPU time per tick Tollwick ${cpu[tollwick100]} us, limit ${
 echo
 echo "start-up in a pseudo-terminal, median and min-max of 25 starts (ms), and against its peer's median:"
 startup_row() {  # LABEL NAME PEER
-    printf '| %-44s | %6s | %11s | %-14s |\n' "$1" "${startup[$2]}" "${startup_spread[$2]}" \
+    printf '| %-44s | %6s | %11s | %-19s |\n' "$1" "${startup[$2]}" "${startup_spread[$2]}" \
         "${3:+$(ratio "${startup[$2]}" "${startup[$3]}") x $3}"
 }
-printf '| %-44s | %6s | %11s | %-14s |\n' "" median min-max "against"
+printf '| %-44s | %6s | %11s | %-19s |\n' "" median min-max "against"
 startup_row "true, whole process (the harness's own cost)" true
 startup_row "acpi -b, whole process" acpi
 startup_row "acpi -v, whole process" acpi_version
