@@ -118,7 +118,7 @@ void EventLoop::AddSource(linux_services::EventSource& source) { sources_.push_b
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
     if (host::TakeRepaintRequest() || host::LastPowerNote() != noteShown_) {
-        noteShown_ = host::LastPowerNote();
+        noteShown_.assign(host::LastPowerNote());
         windows_.Update();
     }
     bool due = false;

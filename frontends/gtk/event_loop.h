@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frontends/gtk/windows.h"
@@ -55,7 +56,7 @@ private:
     std::vector<guint> signalSources_;
     std::vector<SourceInContext*> sources_;
     bool delivered_ = false;
-    std::u16string_view noteShown_;  // the power note as last shown
+    std::u16string noteShown_;  // the power note as last shown
     GtkWidget* box_ = nullptr;
 };
 

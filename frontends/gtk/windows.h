@@ -56,7 +56,7 @@ private:
         GtkWidget* bar;
         std::array<GtkWidget*, MAX_SOFT_KEYS> keys;
         std::vector<std::u16string> keyLabels;  // as the buttons show them
-        std::u16string_view noteShown;          // one of the window system's notes, or empty
+        std::u16string noteShown;               // the window system's note, or empty
     };
 
     Shown* Find(OsWindow window);
