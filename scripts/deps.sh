@@ -34,10 +34,11 @@ need_foreign_architecture() {
 # shellcheck disable=SC2034  # read by the scripts that source this file
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, the tools that make, read and check the Debian package, Python to read the icons
-# back, and the source and shell checkers with git, which lists the tree's files for them.
+# program in with the descriptions of the terminal types it is tried under, the tools that make,
+# read and check the Debian package, Python to read the icons back, and the source and shell
+# checkers with git, which lists the tree's files for them.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian python3 clang-format
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term dpkg-dev file man-db lintian python3 clang-format
     shellcheck git)
 # What the window program (GTK 4 and libadwaita) needs to build, and what its tests need to run it
 # as a person would: a virtual X display, a session bus and the accessibility bus, the

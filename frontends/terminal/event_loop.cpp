@@ -91,7 +91,8 @@ void EventLoop::OnSignal(int signalNumber) {
             [[fallthrough]];
         case SIGCONT:  // after a stop of anyone's making: the shell may have changed the terminal
             screen_.Resume();
-            paintPending_ = true;
+            // A resize while stopped went to the shell: the window takes the size as it is now.
+            Resize();
             break;
         default: RequestClose(); break;
     }
