@@ -34,20 +34,22 @@ need_foreign_architecture() {
 # shellcheck disable=SC2034  # read by the scripts that source this file
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in and strace to watch what it opens, the tools that make, read and check the Debian
-# package, Python to read the icons back, and the source and shell checkers with git, which lists
-# the tree's files for them.
+# program in with the descriptions of the terminal types it is tried under and strace to watch
+# what it opens, the tools that make, read and check the Debian package, Python to read the icons
+# back, and the source and shell checkers with git, which lists the tree's files for them.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux strace dpkg-dev file man-db lintian python3 clang-format
-    shellcheck git)
-# What the window program (GTK 4) needs to build, and what its tests need to run it as a person
-# would: a virtual X display, a session bus and the accessibility bus, the accessibility tree read
-# from Python, typed keys on X11, a headless Wayland compositor, and the desktop's checkers of its
-# .desktop file and AppStream metainfo.
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term strace dpkg-dev file man-db lintian python3
+    clang-format shellcheck git)
+# What the window program (GTK 4 and libadwaita) needs to build, and what its tests need to run it
+# as a person would: a virtual X display, a session bus and the accessibility bus, the
+# accessibility tree read from Python (with GLib's bindings, which also serve the stand-in settings
+# portal), the application's actions called on the bus (gdbus), typed keys on X11, a headless
+# Wayland compositor, and the desktop's checkers of its .desktop file and AppStream metainfo.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev)
+WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev libadwaita-1-dev)
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool weston desktop-file-utils appstream)
+WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin xdotool weston
+    desktop-file-utils appstream)
 
 # The Debian releases the set-up is tried on, by number, and the code name of each; 12 when none is
 # named. Fails on any other number.
