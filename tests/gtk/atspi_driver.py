@@ -40,6 +40,8 @@ POLL_SECONDS = 0.05
 # button "button").
 WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
 DIALOG_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+# What can be pressed by its name: GTK 4.18 makes a menu button's inner button a toggle button.
+BUTTON_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_MENU_ITEM)
 
 
 def applications(name):
@@ -63,11 +65,11 @@ def walk(node):
             yield from walk(child)
 
 
-def find_all(name, role):
+def find_all(name, *roles):
     found = []
     for app in applications(name):
         try:
-            found.extend(node for node in walk(app) if node.getRole() == role)
+            found.extend(node for node in walk(app) if node.getRole() in roles)
         except Exception:  # gone while we looked: the next poll sees the tree as it is
             continue
     return found
@@ -116,11 +118,7 @@ def button(name, label):
     """The button of that accessible name, or else of that label: GTK 4.8 names a button with a
     mnemonic by its raw label and its label together ("_OK OK"). Of a menu button, whose inner
     button takes its name, the one that can be pressed. A menu's items are buttons too."""
-    buttons = [
-        node
-        for node in find_all(name, pyatspi.ROLE_PUSH_BUTTON) + find_all(name, pyatspi.ROLE_MENU_ITEM)
-        if pressable(node)
-    ]
+    buttons = [node for node in find_all(name, *BUTTON_ROLES) if pressable(node)]
     for node in buttons:
         if node.name == label:
             return node
