@@ -35,6 +35,13 @@ void FitIntoWorkArea(HWND window) {
     }
 }
 
+// The class's icons as the window's own too, for what asks the window (WM_GETICON), as task
+// switchers do.
+void SetIconsOfClass(HWND window) {
+    SendMessageW(window, WM_SETICON, ICON_BIG, static_cast<LPARAM>(GetClassLongPtrW(window, GCLP_HICON)));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(GetClassLongPtrW(window, GCLP_HICONSM)));
+}
+
 }  // namespace
 
 OsWindow OsCreateWindowEx(std::uint32_t exStyle, const char16_t* className, const char16_t* title, std::uint32_t style,
@@ -62,6 +69,7 @@ OsWindow OsCreateWindowEx(std::uint32_t exStyle, const char16_t* className, cons
         SetMessageFontForWindowDpi(window);
     }
     if (window != nullptr && topLevel) {
+        SetIconsOfClass(window);
         FitIntoWorkArea(window);
     }
     return ToOsWindow(window);
