@@ -356,7 +356,6 @@ int Desktop() {
     Expect(rect.bottom - rect.top > rect.right - rect.left && rect.right - rect.left <= (work.right - work.left) / 2,
            "the window opens upright, at most half the work area wide");
 
-
     ExpectLayout(app, "opened", [](const App&) { return true; });
     SetWindowPos(app.window, nullptr, 20, 20, 300, 420, SWP_NOZORDER | SWP_NOACTIVATE);
     ExpectLayout(app, "resized to 300 x 420", [](const App& shown) {
