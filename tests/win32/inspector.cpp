@@ -10,6 +10,7 @@
 //   inspector desktop                 the window's frame and size, and the view and the note
 //                                     bar as it is resized and maximised
 //   inspector note TREE               the note bar's power note, after each report and minute
+//   inspector running                 waits until the window and its view are there
 //   inspector close                   WM_CLOSE ends the process with exit code 0
 // TREE and EXE are Unix paths.
 #include <cstring>
@@ -461,6 +462,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (scenario == L"note" && argc == 3) {
         return Note(path);
+    }
+    if (scenario == L"running" && argc == 2) {
+        FindApp();
+        return 0;
     }
     if (scenario == L"close" && argc == 2) {
         return Close();
