@@ -11,6 +11,7 @@
 //                                     bar as it is resized and maximised
 //   inspector note TREE               the note bar's power note, after each report and minute
 //   inspector running                 waits until the window and its view are there
+//   inspector gone                    waits until no window of the class is left
 //   inspector close                   WM_CLOSE ends the process with exit code 0
 // TREE and EXE are Unix paths.
 #include <cstring>
@@ -465,6 +466,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (scenario == L"running" && argc == 2) {
         FindApp();
+        return 0;
+    }
+    if (scenario == L"gone" && argc == 2) {
+        Expect(WaitFor([] { return CountWindows(MAIN_CLASS) == 0; }), "the window is gone");
         return 0;
     }
     if (scenario == L"close" && argc == 2) {

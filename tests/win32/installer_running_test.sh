@@ -35,6 +35,7 @@ msiexec_while_running() {
     local status=0
     wine msiexec "$@" /qn >"$work/msiexec.log" 2>&1 || status=$?
     [ "$status" -eq 0 ] || fail "msiexec $* /qn with a copy running ended with $status, not 0 (3010: restart needed)"
+    wine "$inspector" gone >"$work/inspector.log" 2>&1 || fail "msiexec $* /qn left the running copy running"
     status=0
     wait "$app_pid" || status=$?
     app_pid=

@@ -69,7 +69,7 @@ rows InstallExecuteSequence | grep -qxP 'RemoveExistingProducts\t\t1401' ||
 # closes a running copy; the installation goes on whatever it returns (type 2 + 64).
 expect_row CustomAction "CloseRunningCopy${tab}66${tab}CloseRunning${tab}\"[INSTALLDIR]tollwick.exe\"${tab}"
 expect_row InstallExecuteSequence "CloseRunningCopy${tab}${tab}1399"
-rows Binary | grep -qP '^CloseRunning\t' || fail "the package carries no helper to close a running copy"
+msiinfo streams "$package" | grep -qx 'Binary.CloseRunning' || fail "the package carries no helper to close a running copy"
 
 # The program inside is this build's signed tollwick.exe.
 msiextract -C "$work" "$package" >/dev/null
