@@ -1,8 +1,9 @@
 // Checks the resources built into tollwick.exe, read as Windows reads them: the string table
 // (English, United States) with its stored zeros, the soft-key bar template (English, United
 // Kingdom), the two icon groups (English, United Kingdom) with their sizes, colour depths, what
-// the 16-colour images show and that Windows draws each 32-bit one, the version information as the file's properties
-// show it, and the manifest as Windows takes it in. Usage: resource_check TOLLWICK_EXE (a Unix path).
+// the 16-colour images show and that Windows draws each 32-bit one, the version information as the
+// file's properties show it, and the manifest as Windows takes it in, with version 6 of the common
+// controls. Usage: resource_check TOLLWICK_EXE (a Unix path).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -251,6 +252,35 @@ std::wstring Setting(HANDLE context, const wchar_t* space, const wchar_t* name) 
 // The manifest as the loader reads it: the program asks for no more rights than its user's, names
 // Windows 7, 8, 8.1 and 10 (which 11 shares) as supported, and is per-monitor DPI aware (version
 // 2, then 1) with the older setting for systems before Windows 10.
+// The context holds version 6 of the common controls, as the system's own assembly resolved it.
+void CommonControls6(HANDLE context) {
+    // The details are followed by the texts they point at; the first call gives their size.
+    SIZE_T detailsSize = 0;
+    QueryActCtxW(0, context, nullptr, ActivationContextDetailedInformation, nullptr, 0, &detailsSize);
+    std::vector<std::uint8_t> details(std::max(detailsSize, SIZE_T{sizeof(ACTIVATION_CONTEXT_DETAILED_INFORMATION)}));
+    const DWORD assemblies =
+        QueryActCtxW(0, context, nullptr, ActivationContextDetailedInformation, details.data(), details.size(), nullptr)
+            ? reinterpret_cast<const ACTIVATION_CONTEXT_DETAILED_INFORMATION*>(details.data())->ulAssemblyCount
+            : 0;
+    std::wstring found;
+    for (DWORD index = 1; index <= assemblies; ++index) {
+        SIZE_T size = 0;
+        QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &size);
+        std::vector<std::uint8_t> buffer(size);
+        if (size == 0 || !QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext,
+                                       buffer.data(), size, nullptr)) {
+            continue;
+        }
+        const auto* assembly = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
+        const std::wstring identity = assembly->lpAssemblyEncodedAssemblyIdentity;
+        if (identity.rfind(L"Microsoft.Windows.Common-Controls,", 0) == 0) {
+            found = identity;
+        }
+    }
+    Check(found.find(L"version=\"6.") != std::wstring::npos,
+          "manifest: version 6 of the common controls, not \"" + Escaped(found) + "\"");
+}
+
 void Manifest(const std::wstring& exe) {
     ACTCTXW request{};
     request.cbSize = sizeof request;
@@ -294,6 +324,7 @@ void Manifest(const std::wstring& exe) {
     Check(awareness == L"PerMonitorV2, PerMonitor",
           "manifest: DPI awareness per monitor, version 2 then 1, not \"" + Escaped(awareness) + "\"");
     Check(older == L"true/pm", "manifest: per monitor for Windows before 10, not \"" + Escaped(older) + "\"");
+    CommonControls6(context);
     ReleaseActCtx(context);
 }
 

@@ -38,7 +38,8 @@ const wchar_t* InstalledProgram(wchar_t* commandLine) {
 
 bool IsMainWindow(HWND window) {
     wchar_t name[16]{};
-    return GetClassNameW(window, name, 16) > 0 && CompareStringOrdinal(name, -1, ToWide(MAIN_WINDOW_CLASS), -1, FALSE) == CSTR_EQUAL;
+    return GetClassNameW(window, name, 16) > 0 &&
+           CompareStringOrdinal(name, -1, ToWide(MAIN_WINDOW_CLASS), -1, FALSE) == CSTR_EQUAL;
 }
 
 // Windows calls it with its own calling convention, which on 32-bit x86 no lambda has.
