@@ -47,6 +47,7 @@ struct WindowRecord {
     bool enabled;
     bool destroying;
     OwnedData data;
+    std::vector<SoftKey> softKeys;  // its soft-key bar's keys, none without a bar (soft_key_bar.cpp)
 };
 
 struct WindowClass {
@@ -60,11 +61,6 @@ struct Timer {
     Millis start;
     Millis period;
     Millis due;
-};
-
-struct SoftKeyBar {
-    OsWindow owner;
-    std::vector<SoftKey> keys;
 };
 
 // The screen a test gets; the terminal gives the window system its own size.
@@ -97,8 +93,6 @@ struct Process {
     // clock.cpp
     bool virtualClock = false;
     Millis virtualNow = 0;
-    // soft_key_bar.cpp
-    std::vector<SoftKeyBar> bars;
     // message_box.cpp
     std::vector<MessageBoxRecord> boxesShown;
     MessageBoxPresenter presenter;  // empty: answer IDOK at once
@@ -200,7 +194,6 @@ void StopTimers(OsWindow window);
 // The keys of a soft-key bar template with their labels from the instance's string table. False,
 // with `keys` untouched, for a malformed template or a label that is not in the table.
 bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance, std::vector<SoftKey>* keys);
-void DropSoftKeyBar(OsWindow owner);
 
 // ---- Failures (failures.cpp) ----
 // The switch of that kind of failure; nullptr for a value outside the enumeration.
