@@ -1,10 +1,10 @@
 // The installer's helper, run before Windows Installer replaces or removes the program: it asks
-// each running copy of the installed tollwick.exe to close, as its close button does (WM_CLOSE),
-// and waits for it to end, so that the file is free and no restart is needed. A copy run from
-// anywhere else holds no installed file and is left alone.
+// each running copy of the installed tollwick.exe to close, as its close button does (WM_CLOSE to
+// its main window), and waits for it to end, so that the file is free and no restart is needed.
+// A copy is known by its process's program file rather than by its window's title, which names
+// its version; a copy run from anywhere else holds no installed file and is left alone.
 // Usage, as the installer runs it: close_running "C:\Program Files\Tollwick\tollwick.exe"
 #include "platform/win32/win32.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -36,16 +36,12 @@ const wchar_t* InstalledProgram(wchar_t* commandLine) {
     return at;
 }
 
-bool IsMainWindow(HWND window) {
-    wchar_t name[16]{};
-    return GetClassNameW(window, name, 16) > 0 &&
-           CompareStringOrdinal(name, -1, ToWide(MAIN_WINDOW_CLASS), -1, FALSE) == CSTR_EQUAL;
-}
-
 // Windows calls it with its own calling convention, which on 32-bit x86 no lambda has.
 BOOL CALLBACK CloseIfInstalledCopy(HWND window, LPARAM program) {
     DWORD processId = 0;
-    if (!IsMainWindow(window) || GetWindowThreadProcessId(window, &processId) == 0) {
+    // A main window is a visible top-level window that no other window owns.
+    if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr ||
+        GetWindowThreadProcessId(window, &processId) == 0) {
         return TRUE;
     }
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId);
