@@ -48,7 +48,8 @@ BOOL CALLBACK CloseIfInstalledCopy(HWND window, LPARAM program) {
     if (process == nullptr) {
         return TRUE;
     }
-    wchar_t image[MAX_PATH]{};
+    // Filled by the call (and left unzeroed, since the builds without a C runtime have no memset).
+    wchar_t image[MAX_PATH];
     DWORD length = MAX_PATH;
     if (QueryFullProcessImageNameW(process, 0, image, &length) &&
         CompareStringOrdinal(image, -1, reinterpret_cast<const wchar_t*>(program), -1, TRUE) == CSTR_EQUAL &&
