@@ -19,8 +19,6 @@ struct NoteBar {
 // One bar per top-level window; a program of this size has one. A bar goes with its window.
 constexpr int MAX_NOTE_BARS = 4;
 NoteBar g_noteBars[MAX_NOTE_BARS]{};
-// What the latest reading says, for a bar made after it.
-PowerNote g_note{};
 
 HWND BarOf(HWND owner) {
     for (const NoteBar& entry : g_noteBars) {
@@ -48,9 +46,10 @@ void AddNoteBar(HWND owner) {
         return;
     }
     // Without the common controls (a program that never asked for them) there is no bar, and the
-    // client area stays whole.
-    const HWND bar = CreateWindowExW(0, STATUSCLASSNAMEW, ToWide(g_note.text), WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
-                                     0, 0, 0, 0, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // client area stays whole. It is empty until the next reading, which the application makes as
+    // soon as its window is up.
+    const HWND bar = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                     owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (bar != nullptr) {
         SetMessageFontForWindowDpi(bar);
         *entry = {owner, bar};
@@ -72,10 +71,10 @@ void PlaceNoteBar(HWND owner) {
 
 void ShowPowerNote(const OsPowerStatus& status) {
     // Windows tells the time left on the battery, but no time to a full charge.
-    g_note = MakePowerNote(status, POWER_TIME_UNKNOWN);
+    const PowerNote note = MakePowerNote(status, POWER_TIME_UNKNOWN);
     for (const NoteBar& entry : g_noteBars) {
         if (entry.owner != nullptr && IsWindow(entry.bar)) {
-            SetWindowTextW(entry.bar, ToWide(g_note.text));
+            SetWindowTextW(entry.bar, ToWide(note.text));
         }
     }
 }
