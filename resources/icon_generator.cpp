@@ -92,9 +92,39 @@ void PutLong(Bytes& out, std::uint32_t value) {
     PutWord(out, value >> 16);
 }
 
+// An icon image's BITMAPINFOHEADER: twice the image's height (the colours, then the mask), and the
+// size of both.
+void PutIconHeader(Bytes& out, int size, int bitCount, int colourRowBytes, int maskRowBytes) {
+    PutLong(out, 40);
+    PutLong(out, static_cast<std::uint32_t>(size));
+    PutLong(out, static_cast<std::uint32_t>(size * 2));
+    PutWord(out, 1);  // planes
+    PutWord(out, static_cast<std::uint32_t>(bitCount));
+    PutLong(out, 0);  // no compression
+    PutLong(out, static_cast<std::uint32_t>((colourRowBytes + maskRowBytes) * size));
+    for (int unused = 0; unused < 4; ++unused) {
+        PutLong(out, 0);
+    }
+}
+
+// An icon image's 1-bit transparency mask, set where `clear(x, y)`, bottom row first, each row
+// padded to 32 bits.
+template <typename Clear>
+void PutMask(Bytes& out, int size, int maskRowBytes, Clear clear) {
+    for (int y = size - 1; y >= 0; --y) {
+        Bytes row(static_cast<std::size_t>(maskRowBytes), 0);
+        for (int x = 0; x < size; ++x) {
+            if (clear(x, y)) {
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+}
+
 // One icon image of `size` pixels, `picture` at one pixel a grid unit (none: fully transparent):
-// a BITMAPINFOHEADER of twice the height, the palette, the 4-bit colour rows and the 1-bit
-// transparency mask, both bottom row first and padded to 32 bits.
+// the header, the palette, the 4-bit colour rows, bottom row first and padded to 32 bits, and the
+// mask.
 Bytes IconImage(int size, const Picture* picture) {
     const auto colourAt = [&](int x, int y) {
         return picture == nullptr ? CLEAR : ColourAt(*picture, x + 0.5, y + 0.5);
@@ -102,16 +132,7 @@ Bytes IconImage(int size, const Picture* picture) {
     const int colourRowBytes = (size * 4 + 31) / 32 * 4;
     const int maskRowBytes = (size + 31) / 32 * 4;
     Bytes out;
-    PutLong(out, 40);
-    PutLong(out, static_cast<std::uint32_t>(size));
-    PutLong(out, static_cast<std::uint32_t>(size * 2));
-    PutWord(out, 1);  // planes
-    PutWord(out, 4);  // bits per pixel
-    PutLong(out, 0);  // no compression
-    PutLong(out, static_cast<std::uint32_t>((colourRowBytes + maskRowBytes) * size));
-    for (int unused = 0; unused < 4; ++unused) {
-        PutLong(out, 0);
-    }
+    PutIconHeader(out, size, 4, colourRowBytes, maskRowBytes);
     for (const std::uint32_t rgb : PALETTE_RGB) {
         out.push_back(static_cast<std::uint8_t>(rgb));
         out.push_back(static_cast<std::uint8_t>(rgb >> 8));
@@ -126,15 +147,7 @@ Bytes IconImage(int size, const Picture* picture) {
         }
         out.insert(out.end(), row.begin(), row.end());
     }
-    for (int y = size - 1; y >= 0; --y) {
-        Bytes row(static_cast<std::size_t>(maskRowBytes), 0);
-        for (int x = 0; x < size; ++x) {
-            if (colourAt(x, y) == CLEAR) {
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            }
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
+    PutMask(out, size, maskRowBytes, [&](int x, int y) { return colourAt(x, y) == CLEAR; });
     return out;
 }
 
@@ -181,23 +194,13 @@ Bytes Rendered(const Picture& picture, int size) {
 // The picture a 32-bit image of `size` pixels shows: the small one below the main one's grid.
 const Picture& PictureForSize(int size) { return size < MAIN_PICTURE.grid ? SMALL_PICTURE : MAIN_PICTURE; }
 
-// A 32-bit icon image: a BITMAPINFOHEADER of twice the height, the blue, green, red and alpha rows
-// (alpha not premultiplied), then the 1-bit mask, set where a pixel is fully transparent; both
-// bottom row first, the mask's rows padded to 32 bits.
+// A 32-bit icon image: the header, the blue, green, red and alpha rows (alpha not premultiplied),
+// bottom row first, then the mask, set where a pixel is fully transparent.
 Bytes IconImage32(int size) {
     const Bytes rgba = Rendered(PictureForSize(size), size);
     const int maskRowBytes = (size + 31) / 32 * 4;
     Bytes out;
-    PutLong(out, 40);
-    PutLong(out, static_cast<std::uint32_t>(size));
-    PutLong(out, static_cast<std::uint32_t>(size * 2));
-    PutWord(out, 1);   // planes
-    PutWord(out, 32);  // bits per pixel
-    PutLong(out, 0);   // no compression
-    PutLong(out, static_cast<std::uint32_t>((size * 4 + maskRowBytes) * size));
-    for (int unused = 0; unused < 4; ++unused) {
-        PutLong(out, 0);
-    }
+    PutIconHeader(out, size, 32, size * 4, maskRowBytes);
     const auto pixel = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * size + x) * 4]; };
     for (int y = size - 1; y >= 0; --y) {
         for (int x = 0; x < size; ++x) {
@@ -205,15 +208,7 @@ Bytes IconImage32(int size) {
             out.insert(out.end(), {p[2], p[1], p[0], p[3]});
         }
     }
-    for (int y = size - 1; y >= 0; --y) {
-        Bytes row(static_cast<std::size_t>(maskRowBytes), 0);
-        for (int x = 0; x < size; ++x) {
-            if (pixel(x, y)[3] == 0) {
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            }
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
+    PutMask(out, size, maskRowBytes, [&](int x, int y) { return pixel(x, y)[3] == 0; });
     return out;
 }
 

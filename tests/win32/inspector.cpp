@@ -405,12 +405,21 @@ void RemoveBattery(const std::wstring& tree) {
     Expect(RemoveDirectoryW(battery.c_str()) != 0, "the battery is taken out");
 }
 
-// window_test.sh gives Wine a battery at 80 percent, 40 of 50 Wh, that draws 10.2 W: 3 h 55 min left by the system's
-// count, beside the report's own estimate.
+// window_test.sh gives Wine a battery at 80 percent, 40 of 50 Wh, that draws 10.2 W: 3 h 55 min
+// left by the system's count, beside the report's own estimate. (Debian's arm64 Wine 8 gives no
+// time left for any battery, whatever its tree tells; there the note stays empty, as it must when
+// the system knows no time left.)
 int Note(const std::wstring& tree) {
     const App app = FindApp();
     ExpectText(app, FIRST_REPORT, "the first report");
-    ExpectNote(app, L"system: 3h:55m left", "the system's own time left, beside the report");
+    SYSTEM_POWER_STATUS status{};
+    Expect(GetSystemPowerStatus(&status) != 0, "the system's power status");
+    if (status.BatteryLifeTime == BATTERY_LIFE_UNKNOWN) {
+        std::printf("this Wine gives no time left: the note stays empty\n");
+        ExpectNote(app, L"", "no time left from the system, no note");
+    } else {
+        ExpectNote(app, L"system: 3h:55m left", "the system's own time left, beside the report");
+    }
     Expect(WaitFor([&] { return TitleOf(app.window) == MAIN_TITLE; }), "the title stays as it is");
 
     // No battery: Windows reads a charge of 255, which makes no report; the note says why.

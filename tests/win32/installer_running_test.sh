@@ -11,6 +11,8 @@ set -euo pipefail
 session=$1 package=$2 earlier=$3 inspector=$4 exe=$5
 # shellcheck source=/dev/null
 . "$session/session.env"
+# shellcheck source=tests/win32/installer_common.sh
+. "$(dirname "$0")/installer_common.sh"
 work=$(mktemp -d "$session/running.XXXXXX")
 app_pid=
 finish() {
@@ -18,17 +20,10 @@ finish() {
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
     fi
-    wine msiexec /x "$(windows_path "$package")" /qn >/dev/null 2>&1 || true
-    wine msiexec /x "$(windows_path "$earlier")" /qn >/dev/null 2>&1 || true
+    remove_packages "$package" "$earlier"
     rm -rf "$work"
 }
 trap finish EXIT
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 
 # msiexec with the running copy: it ends with 0, and so does the copy, which it asked to close.
 msiexec_while_running() {
