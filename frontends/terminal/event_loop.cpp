@@ -67,7 +67,8 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel& model = snapshot_.Take(main_);
-    model.powerNote = paintedNote_ = host::LastPowerNote();
+    paintedNote_.assign(host::LastPowerNote());
+    model.powerNote.assign(paintedNote_);
     if (boxOpen_) {
         model.box.present = true;
         model.box.caption.assign(box_.caption);
