@@ -32,7 +32,7 @@ need_foreign_architecture() {
 
 # What every build of the program needs.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
+BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config zlib1g-dev)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
 # program in with the descriptions of the terminal types it is tried under and strace to watch
 # what it opens, the tools that make, read and check the Debian package, Python to read the icons
@@ -46,7 +46,7 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term strace
 # portal), the application's actions called on the bus (gdbus), typed keys on X11, a headless
 # Wayland compositor, and the desktop's checkers of its .desktop file and AppStream metainfo.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev libadwaita-1-dev)
+WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev libadwaita-1-dev zlib1g-dev)
 # shellcheck disable=SC2034  # read by the scripts that source this file
 WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin xdotool weston
     desktop-file-utils appstream)
