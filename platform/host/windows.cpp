@@ -155,6 +155,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
                                                         PlaceWindow(child, x, y, width, height),
                                                         true,
                                                         false,
+                                                        {},
                                                         {}});
     if (!child && detail::State().observer.created) {
         const TopLevelObserver observer = detail::State().observer;
