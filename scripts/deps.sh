@@ -46,7 +46,7 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-d
 # shellcheck disable=SC2034  # read by the scripts that source this file
 WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev)
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool weston desktop-file-utils appstream)
+WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool xclip weston desktop-file-utils appstream)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as
 # "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.
