@@ -27,8 +27,8 @@ ClientAreaFinder g_clientArea;
 
 // Pixels between the text and the view's edges, so that the text does not touch the frame.
 constexpr int TEXT_MARGIN = 6;
-// The most of a paste that is read: UTF-8 of a text as long as the control can hold. The rest of
-// the clipboard is never read, so a paste costs the same however large the clipboard is.
+// The most of a paste that is kept: UTF-8 of a text as long as the control can hold, so that a
+// paste takes the same memory however large the clipboard is.
 constexpr std::size_t PASTE_BYTES = host::EDIT_TEXT_LIMIT * 3;
 
 // A deletion the user began inside one of GTK's user actions: the buffer has lost it already, the
@@ -366,60 +366,86 @@ void OnMarkSet(GtkTextBuffer* buffer, GtkTextIter* /*place*/, GtkTextMark* mark,
     }
 }
 
-// A paste read from the clipboard, at most PASTE_BYTES of it.
+// A paste read from the clipboard in chunks into one fixed buffer, of which the first
+// PASTE_BYTES are kept. The clipboard is read to its end all the same: GDK's X11 transfer, closed
+// early, keeps what its owner still sends.
+constexpr std::size_t PASTE_CHUNK = 64 * 1024;
 struct Paste {
     OsWindow window;
     GCancellable* cancellable;
-    std::vector<char> bytes = std::vector<char>(PASTE_BYTES);
+    GInputStream* stream = nullptr;
+    std::vector<char> bytes = std::vector<char>(PASTE_BYTES + PASTE_CHUNK);
+    std::size_t kept = 0;
+
+    ~Paste() {
+        if (stream != nullptr) {
+            g_input_stream_close(stream, nullptr, nullptr);
+            g_object_unref(stream);
+        }
+        g_object_unref(cancellable);
+    }
 };
 
-void PasteRead(GObject* stream, GAsyncResult* result, gpointer data) {
-    Paste* paste = static_cast<Paste*>(data);
-    gsize read = 0;
-    const bool done = g_input_stream_read_all_finish(G_INPUT_STREAM(stream), result, &read, nullptr);
-    g_input_stream_close(G_INPUT_STREAM(stream), nullptr, nullptr);
-    TextView* view = done && !g_cancellable_is_cancelled(paste->cancellable) ? ViewOf(paste->window) : nullptr;
-    if (view != nullptr) {
-        const char* validEnd = nullptr;
-        g_utf8_validate(paste->bytes.data(), static_cast<gssize>(read), &validEnd);
-        const std::u16string text = Utf16Of({paste->bytes.data(), static_cast<std::size_t>(validEnd - paste->bytes.data())});
-        std::size_t anchor = 0;
-        std::size_t caret = 0;
-        host::EditSelection(view->window, &anchor, &caret);
-        const std::u16string_view before = host::EditText(view->window);
-        const int from = ShownOffset(before, std::min(anchor, caret));
-        const int to = ShownOffset(before, std::max(anchor, caret));
-        std::u16string taken;
-        if (ReplaceInModel(*view, std::min(anchor, caret), std::max(anchor, caret), text, &taken)) {
-            // GTK's undo takes the paste back as one edit.
-            const std::string shown = Utf8Of(taken);
-            ++view->ownChanges;
-            gtk_text_buffer_begin_user_action(view->buffer);
-            GtkTextIter start = IterAt(view->buffer, from);
-            GtkTextIter end = IterAt(view->buffer, to);
-            gtk_text_buffer_delete(view->buffer, &start, &end);
-            gtk_text_buffer_insert(view->buffer, &start, shown.data(), static_cast<int>(shown.size()));
-            gtk_text_buffer_end_user_action(view->buffer);
-            --view->ownChanges;
-            Show(*view);
-            ShowCaret(*view);
-        }
+// The text read replaces the model's selection, and the buffer takes what the model took, as one
+// edit that GTK's undo takes back.
+void ApplyPaste(TextView& view, std::string_view bytes) {
+    const char* validEnd = nullptr;
+    g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), &validEnd);
+    const std::u16string text = Utf16Of({bytes.data(), static_cast<std::size_t>(validEnd - bytes.data())});
+    std::size_t anchor = 0;
+    std::size_t caret = 0;
+    host::EditSelection(view.window, &anchor, &caret);
+    const std::u16string_view before = host::EditText(view.window);
+    const int from = ShownOffset(before, std::min(anchor, caret));
+    const int to = ShownOffset(before, std::max(anchor, caret));
+    std::u16string taken;
+    if (!ReplaceInModel(view, std::min(anchor, caret), std::max(anchor, caret), text, &taken)) {
+        return;
     }
-    g_object_unref(paste->cancellable);
+    const std::string shown = Utf8Of(taken);
+    ++view.ownChanges;
+    gtk_text_buffer_begin_user_action(view.buffer);
+    GtkTextIter start = IterAt(view.buffer, from);
+    GtkTextIter end = IterAt(view.buffer, to);
+    gtk_text_buffer_delete(view.buffer, &start, &end);
+    gtk_text_buffer_insert(view.buffer, &start, shown.data(), static_cast<int>(shown.size()));
+    gtk_text_buffer_end_user_action(view.buffer);
+    --view.ownChanges;
+    Show(view);
+    ShowCaret(view);
+}
+
+void ReadPasteChunk(Paste* paste);
+
+void PasteChunkRead(GObject* stream, GAsyncResult* result, gpointer data) {
+    Paste* paste = static_cast<Paste*>(data);
+    const gssize read = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
+    if (read > 0) {
+        paste->kept = std::min(paste->kept + static_cast<std::size_t>(read), PASTE_BYTES);
+        ReadPasteChunk(paste);
+        return;
+    }
+    TextView* view = read == 0 ? ViewOf(paste->window) : nullptr;  // an error or a cancel: no paste
+    if (view != nullptr && !g_cancellable_is_cancelled(paste->cancellable)) {
+        ApplyPaste(*view, {paste->bytes.data(), paste->kept});
+    }
     delete paste;
+}
+
+// Once the kept bytes are full, each chunk goes over the one after them, and is dropped.
+void ReadPasteChunk(Paste* paste) {
+    g_input_stream_read_async(paste->stream, paste->bytes.data() + paste->kept, PASTE_CHUNK, G_PRIORITY_DEFAULT,
+                              paste->cancellable, PasteChunkRead, paste);
 }
 
 void PasteStreamOpened(GObject* clipboard, GAsyncResult* result, gpointer data) {
     Paste* paste = static_cast<Paste*>(data);
-    GInputStream* stream = gdk_clipboard_read_finish(GDK_CLIPBOARD(clipboard), result, nullptr, nullptr);
-    if (stream == nullptr) {
-        g_object_unref(paste->cancellable);
+    paste->stream = gdk_clipboard_read_finish(GDK_CLIPBOARD(clipboard), result, nullptr, nullptr);
+    if (paste->stream == nullptr) {
         delete paste;
         return;
     }
-    g_input_stream_read_all_async(stream, paste->bytes.data(), paste->bytes.size(), G_PRIORITY_DEFAULT,
-                                  paste->cancellable, PasteRead, paste);
-    g_object_unref(stream);  // the read holds it
+    ReadPasteChunk(paste);
 }
 
 // Ctrl+V, Shift+Insert and the menu's Paste: the clipboard's text, read no further than the model
