@@ -43,8 +43,11 @@ struct HeldDeletion {
 
 struct TextView {
     TextView(OsWindow of, GtkWidget* scrolledWindow, GtkTextView* textView, GtkWidget* in)
-        : window(of), scrolled(GTK_WIDGET(g_object_ref(scrolledWindow))), view(textView),
-          buffer(gtk_text_view_get_buffer(textView)), root(in) {}
+        : window(of),
+          scrolled(GTK_WIDGET(g_object_ref(scrolledWindow))),
+          view(textView),
+          buffer(gtk_text_view_get_buffer(textView)),
+          root(in) {}
     TextView(const TextView&) = delete;
     TextView& operator=(const TextView&) = delete;
 
@@ -157,10 +160,9 @@ bool ShowText(TextView& view, std::u16string_view text) {
         return false;
     }
     const std::size_t most = std::min(wanted.size(), shown.size());
-    std::size_t prefix = std::mismatch(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(most),
-                                       shown.begin())
-                             .first -
-                         wanted.begin();
+    std::size_t prefix =
+        std::mismatch(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(most), shown.begin()).first -
+        wanted.begin();
     while (prefix > 0 && (ContinuesCharacter(wanted, prefix) || ContinuesCharacter(shown, prefix))) {
         --prefix;
     }
@@ -168,8 +170,8 @@ bool ShowText(TextView& view, std::u16string_view text) {
     while (suffix < most - prefix && wanted[wanted.size() - 1 - suffix] == shown[shown.size() - 1 - suffix]) {
         ++suffix;
     }
-    while (suffix > 0 && (ContinuesCharacter(wanted, wanted.size() - suffix) ||
-                          ContinuesCharacter(shown, shown.size() - suffix))) {
+    while (suffix > 0 &&
+           (ContinuesCharacter(wanted, wanted.size() - suffix) || ContinuesCharacter(shown, shown.size() - suffix))) {
         --suffix;
     }
     const int from = static_cast<int>(g_utf8_strlen(shown.data(), static_cast<gssize>(prefix)));
@@ -455,8 +457,8 @@ void OnPasteClipboard(GtkTextView* textView, gpointer data) {
     TextView& view = *static_cast<TextView*>(data);
     static const char* TEXT_TYPES[] = {"text/plain;charset=utf-8", "text/plain", nullptr};
     auto* paste = new Paste{view.window, G_CANCELLABLE(g_object_ref(view.paste))};
-    gdk_clipboard_read_async(gtk_widget_get_clipboard(GTK_WIDGET(textView)), TEXT_TYPES, G_PRIORITY_DEFAULT,
-                             view.paste, PasteStreamOpened, paste);
+    gdk_clipboard_read_async(gtk_widget_get_clipboard(GTK_WIDGET(textView)), TEXT_TYPES, G_PRIORITY_DEFAULT, view.paste,
+                             PasteStreamOpened, paste);
 }
 
 // The window system's focus follows GTK's: the view taking the focus (a click in it) is the view

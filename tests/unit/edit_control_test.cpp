@@ -373,8 +373,8 @@ TEST_F(EditControlTest, TheRevisionMovesWithEveryChangeOfTextOrSelection) {
     OsSendMessage(edit, WM_CHAR, 0x08, 0);
     EXPECT_TRUE(moved()) << "Backspace";
 
-    const OsWindow other = OsCreateWindowEx(0, u"edit test parent", u"Other", 0, 0, 0, 4, 4, nullptr, 0,
-                                            host::ProgramInstance(), nullptr);
+    const OsWindow other =
+        OsCreateWindowEx(0, u"edit test parent", u"Other", 0, 0, 0, 4, 4, nullptr, 0, host::ProgramInstance(), nullptr);
     EXPECT_EQ(host::EditRevision(other), 0u);
     EXPECT_TRUE(host::EditText(other).empty());
 }
