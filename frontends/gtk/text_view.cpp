@@ -276,16 +276,10 @@ bool ReleaseDeletion(TextView& view) {
     return ReplaceInModel(view, deletion.start, deletion.end, u"", &taken);
 }
 
-// A line feed the user types (GTK's Return) is the control's CR LF.
-std::u16string TypedUnits(std::string_view typed) {
-    std::u16string units;
-    for (const char16_t unit : Utf16Of(typed)) {
-        if (unit == u'\n' && (units.empty() || units.back() != u'\r')) {
-            units.push_back(u'\r');
-        }
-        units.push_back(unit);
-    }
-    return units;
+// Return, as GTK's view inserts it (a lone line feed, typed inside a user action), is the
+// control's CR LF; what GTK's undo puts back, or a longer text, keeps its line breaks as they were.
+std::u16string TypedUnits(const TextView& view, std::string_view typed) {
+    return view.userActions > 0 && typed == "\n" ? u"\r\n" : Utf16Of(typed);
 }
 
 // What the user types, or an input method or GTK's undo inserts: the model takes it (replacing the
@@ -310,7 +304,7 @@ void OnInsertText(GtkTextBuffer* buffer, GtkTextIter* place, const char* text, i
         start = end = UnitsAt(host::EditText(window), at);
     }
     std::u16string taken;
-    if (!ReplaceInModel(view, start, end, TypedUnits({text, static_cast<std::size_t>(bytes)}), &taken) ||
+    if (!ReplaceInModel(view, start, end, TypedUnits(view, {text, static_cast<std::size_t>(bytes)}), &taken) ||
         taken.empty()) {
         return;
     }
