@@ -12,6 +12,34 @@ foreach(part ESTIMATE SETTINGS FILES)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fragment})
 endforeach()
 
+# The README as installed: what it says between "<!-- source tree only -->" and "<!-- end source
+# tree only -->" (the set-up scripts, the build folders, the documents for developers) means nothing
+# without the source tree, so the installed copy leaves it out.
+set(readme_begin "<!-- source tree only -->\n")
+set(readme_end "<!-- end source tree only -->\n")
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set(installed_readme "")
+string(FIND "${readme}" "${readme_begin}" begin)
+while(begin GREATER -1)
+    string(SUBSTRING "${readme}" 0 ${begin} kept)
+    string(APPEND installed_readme "${kept}")
+    string(SUBSTRING "${readme}" ${begin} -1 readme)
+    string(FIND "${readme}" "${readme_end}" end)
+    if(end EQUAL -1)
+        message(FATAL_ERROR "README.md: a passage for the source tree only has no end")
+    endif()
+    string(LENGTH "${readme_end}" end_length)
+    math(EXPR end "${end} + ${end_length}")
+    string(SUBSTRING "${readme}" ${end} -1 readme)
+    string(FIND "${readme}" "${readme_begin}" begin)
+endwhile()
+string(APPEND installed_readme "${readme}")
+string(REGEX REPLACE "\n\n\n+" "\n\n" installed_readme "${installed_readme}")
+# Written through a copy, so that an unchanged README leaves the installed one's time alone.
+file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md.new "${installed_readme}")
+configure_file(${PROJECT_BINARY_DIR}/doc/README.md.new ${PROJECT_BINARY_DIR}/doc/README.md COPYONLY)
+
 # The terminal program: its process entry and the module that the entry loads from beside itself to
 # run it, together in a folder of their own for programs that the command runs, the command being a
 # relative link to the entry.
@@ -25,7 +53,7 @@ install(FILES ${PROJECT_BINARY_DIR}/command/tollwick DESTINATION ${CMAKE_INSTALL
 tollwick_debian_package(tollwick
     DESCRIPTION_FILE ${TOLLWICK_DEBIAN_DIR}/tollwick.description
     MAN_PAGES ${PROJECT_SOURCE_DIR}/data/man/tollwick.1.in
-    DOCS ${PROJECT_SOURCE_DIR}/README.md)
+    DOCS ${PROJECT_BINARY_DIR}/doc/README.md)
 
 # The window program, where GTK 4 is built: a package of its own, so that the terminal program's
 # depends on no GTK, installed as a desktop program (cmake/desktop.cmake).

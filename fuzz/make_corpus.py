@@ -196,8 +196,9 @@ def step(opcode, client=0, operands=b""):
     return bytes([opcode, client]) + operands
 
 
-def serve(name, steps, stale=False, terminal=False):
-    write("rendezvous", name, bytes([SERVE, (1 if stale else 0) | (2 if terminal else 0)]) + b"".join(steps))
+def serve(name, steps, stale=False, terminal=False, window=False):
+    set_up = (1 if stale else 0) | (2 if terminal else 0) | (4 if window else 0)
+    write("rendezvous", name, bytes([SERVE, set_up]) + b"".join(steps))
 
 
 def request_piece(count, client=0):
@@ -215,6 +216,7 @@ def ask(name, answer, ending, shaped=False):
 
 serve("honest", [step(CONNECT), request_piece(18), step(SHUT), step(READ)])
 serve("honest_in_a_terminal", [step(CONNECT), request_piece(18), step(SHUT), step(READ)], terminal=True)
+serve("honest_in_a_window", [step(CONNECT), request_piece(18), step(SHUT), step(READ)], window=True)
 serve("in_pieces", [step(CONNECT), request_piece(5), step(WAIT, 0, word(300)), request_piece(13), step(SHUT)])
 serve("too_slow", [step(CONNECT), request_piece(10), step(WAIT, 0, word(1500)), request_piece(8), step(SHUT),
                    step(READ)])
@@ -231,6 +233,7 @@ ask("ask_left_open", ANSWER, 1)
 ask("ask_wrong_answer", b"activate\n", 0)
 ask("ask_hung_up", b"", 2)
 ask("ask_answered_with_terminal", b"/dev/pts/3", 0, shaped=True)
+ask("ask_answered_with_window", b"window", 0, shaped=True)
 ask("ask_terminal_with_escape", b"/dev/\x1b[2J", 0, shaped=True)
 ask("ask_terminal_too_long", b"/" + b"t" * 100, 0, shaped=True)
 write("rendezvous", "ask_stale_socket", bytes([ASK_NO_COPY, 0]))

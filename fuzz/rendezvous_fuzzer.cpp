@@ -4,11 +4,11 @@
 // peers cost nothing to wait for.
 //
 // Serving: a peer is answered, and the copy activated, only for the exact request sent whole, with
-// the exact answer (naming the copy's terminal, when it has one); every peer that sent the request
+// the exact answer (naming the copy's terminal, or its window, when it has one); every peer that sent the request
 // promptly is answered, however many came at once; no sequence leaves the listener unable to answer
 // an honest peer afterwards; nothing stays open.
 // Asking: the activation counts as done only for a well-formed answer followed by the end of it,
-// and the terminal it names is the one the answer carried.
+// and the place it names (a terminal, or a window) is the one the answer carried.
 //
 // Input: a mode byte, then for serving a byte of set-up and a script of steps (an opcode byte and
 // its operands), for asking what the other copy answers and how it ends the connection.
@@ -143,7 +143,7 @@ public:
     }
 
     // The set-up byte: bit 0, a stale socket from a copy that crashed (taken over); bit 1, the
-    // copy runs in a terminal.
+    // copy runs in a terminal; bit 2 (over bit 1), in a window.
     void Run() {
         const std::uint8_t setUp = input_.Byte();
         if ((setUp & 1) != 0) {
@@ -152,6 +152,10 @@ public:
         if ((setUp & 2) != 0) {
             rendezvous_.SetTerminal(TERMINAL);
             answer_ = linux_services::ActivateAnswer(TERMINAL);
+        }
+        if ((setUp & 4) != 0) {
+            rendezvous_.SetInWindow();
+            answer_ = linux_services::ActivateAnswer(linux_services::WINDOW_PLACE);
         }
         std::string error;
         FUZZ_CHECK(rendezvous_.Listen(CLASS, TITLE, &error));
@@ -367,16 +371,17 @@ void AskAnsweringCopy(FuzzInput& input) {
     linux_services::RunningCopy found;
     const Rendezvous::Reply reply = asking.ActivatePeer(ending == STAY_OPEN ? 1 : 1000, &found);
     sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
-    // A well-formed answer: the bare one, or a terminal's absolute path of printable bytes.
+    // A well-formed answer: the bare one, a window, or a terminal's absolute path of printable bytes.
     const bool printable = std::none_of(
         bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F; });
     const bool terminal =
         shaped && !bytes.empty() && bytes[0] == '/' && bytes.size() <= linux_services::MAX_TERMINAL_NAME && printable;
-    const bool wellFormed = answer == ACTIVATE_ANSWER || terminal;
+    const bool window = shaped && bytes == linux_services::WINDOW_PLACE;
+    const bool wellFormed = answer == ACTIVATE_ANSWER || terminal || window;
     const bool activated = reply == Rendezvous::Reply::Answered;
     FUZZ_CHECK(!activated || (wellFormed && ending != STAY_OPEN));
     FUZZ_CHECK(activated || !(wellFormed && ending == HALF_CLOSE));
-    FUZZ_CHECK(!activated || found.terminal == (terminal ? bytes : ""));
+    FUZZ_CHECK(!activated || found.place == (terminal || window ? bytes : ""));
     FUZZ_CHECK(found.pid == getpid());
     FUZZ_CHECK(reply != Rendezvous::Reply::HungUp || (ending != STAY_OPEN && (answer.empty() || ending == CLOSE)));
     if (ending != CLOSE) {

@@ -6,9 +6,11 @@ cd "$(dirname "$0")/.."
 # The host suite builds and tests the window program (GTK 4) too, on X11 and on Wayland.
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_BUILD_PACKAGES[@]}" "${WINDOW_TEST_PACKAGES[@]}"
 
-# Every C++ source formatted as .clang-format says, and every shell script clean under shellcheck.
+# Every C++ source formatted as .clang-format says, every shell script clean under shellcheck, and
+# every include running down the layers.
 tools/check-format.sh
 tools/check-shell.sh
+tools/check-includes.sh
 
 jobs=$(nproc)
 cmake --preset host >/dev/null

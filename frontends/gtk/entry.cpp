@@ -11,7 +11,7 @@ constexpr std::string_view USAGE = R"(Usage: tollwick-gtk [--help | --version]
 Shows how long the battery is likely to last: the charge, how long Tollwick has
 been running, and estimates of the standby and talk time left, rewritten once a
 minute and whenever you press Refresh. It opens one window on the desktop;
-starting it again brings that window forward.
+starting it again, or tollwick in a terminal, brings that window forward.
 
 Keys:
   F1 or F5       Refresh, the left soft key: a new report at once
@@ -23,7 +23,8 @@ Keys:
 )";
 
 constexpr std::string_view SETTINGS_AND_EXIT = R"(  DISPLAY, WAYLAND_DISPLAY   the desktop's display
-  Without a session bus, one copy per user is kept through the runtime folder.
+  One copy runs per user, of tollwick-gtk and tollwick together, kept through the
+  runtime folder.
 
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the

@@ -101,21 +101,25 @@ pid_t NameOwnersProcess(GDBusConnection* bus) {
     return static_cast<pid_t>(pid);
 }
 
-// The running copy's Activate, as GApplication sends it (with the start-up notification that lets
-// the window come forward), but waiting, at most a while, for the answer: so this start knows
-// whether the running copy heard it.
-bool ActivateRunningCopy(GApplication* application) {
-    GVariantBuilder platformData;
-    g_variant_builder_init(&platformData, G_VARIANT_TYPE_VARDICT);
-    G_APPLICATION_GET_CLASS(application)->add_platform_data(application, &platformData);
-    GVariant* reply = g_dbus_connection_call_sync(
-        g_application_get_dbus_connection(application), APPLICATION_ID, g_application_get_dbus_object_path(application),
-        "org.freedesktop.Application", "Activate", g_variant_new("(a{sv})", &platformData), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, linux_services::ACTIVATE_TIMEOUT_MS, nullptr, nullptr);
-    if (reply != nullptr) {
-        g_variant_unref(reply);
+// The program that holds the application's name, as a line names it: its process and the
+// command it runs under (/proc/PID/comm, which that process may set to anything).
+std::string NameOwner(GDBusConnection* bus) {
+    const pid_t pid = NameOwnersProcess(bus);
+    if (pid <= 0) {
+        return "";
     }
-    return reply != nullptr;
+    std::string command;
+    if (std::FILE* comm = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "re")) {
+        char buffer[64];
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, comm);
+        std::fclose(comm);
+        command.assign(buffer, got);
+        if (command.ends_with('\n')) {
+            command.pop_back();
+        }
+    }
+    return " (process " + std::to_string(pid) + (command.empty() ? "" : ", " + linux_services::Printable(command)) +
+           ")";
 }
 
 }  // namespace
@@ -130,28 +134,24 @@ bool FrontEnd::Start(std::string* error) {
     }
     g_set_prgname(PROGRAM);
     g_set_application_name("Tollwick");
-    if (!OpenDisplay(error) || !Register(settings, error)) {
+    // The claim first of all, so that two starts at once, of this program or the terminal's, cannot
+    // both go on to make a window.
+    if (!OpenDisplay(error) || !oneCopy_.TakeClaim(error)) {
         return false;
     }
+    oneCopy_.Meeting().SetInWindow();
     clock_ = std::make_unique<linux_services::MinuteClock>(settings.minuteMs);
-    windows_ = std::make_unique<Windows>(onSessionBus_ ? application_ : nullptr, [this] { loop_->Delivered(); });
-    loop_ = std::make_unique<EventLoop>(*clock_, *windows_);
-    loop_->Open();
-    if (!onSessionBus_) {
-        linux_services::Rendezvous& meeting = oneCopy_.Meeting();
-        loop_->AddSource(meeting);
-        meeting.onActivate = [this] { loop_->Activate(); };
-        meeting.onClaimLost = [this] { StandDown(); };
-    }
-    clock_->Start(host::MonotonicMillis());
     host::SetPowerSupplyDir(settings.powerSupplyDir);
+    if (oneCopy_.HoldsClaim()) {
+        BecomeRunningCopy();
+    }
 
     RealiseEditClass([this](OsWindow view) { return windows_->ClientArea(view); });
     host::SetIdleWait([this](host::Millis deadline) { loop_->Wait(deadline); });
     host::SetMessageBoxPresenter([this](const host::MessageBoxRecord& box) { return loop_->PresentBox(box); });
     host::SetRemoteWindows({
         [this](std::u16string_view className, std::u16string_view title) { return FindOtherCopy(className, title); },
-        [this](OsWindow window) { return ActivateOtherCopy(window); },
+        [this](OsWindow window) { return oneCopy_.Activate(window); },
     });
     host::SetTopLevelObserver({
         [this](OsWindow window, std::u16string_view /*className*/, std::u16string_view title) {
@@ -162,68 +162,64 @@ bool FrontEnd::Start(std::string* error) {
     return true;
 }
 
-// Registered first of all, so that two starts at once cannot both go on to make a window: the
-// session bus gives the application's name to one of them.
-bool FrontEnd::Register(const linux_services::Settings& settings, std::string* error) {
+// This copy runs: it takes the application's name on the session bus, where it can, makes the
+// windows' side and serves later starts.
+void FrontEnd::BecomeRunningCopy() {
+    Register();
+    windows_ = std::make_unique<Windows>(onSessionBus_ ? application_ : nullptr, [this] { loop_->Delivered(); });
+    loop_ = std::make_unique<EventLoop>(*clock_, *windows_);
+    loop_->Open();
+    linux_services::Rendezvous& meeting = oneCopy_.Meeting();
+    loop_->AddSource(meeting);
+    meeting.onActivate = [this] { loop_->Activate(); };
+    meeting.onClaimLost = [this] { StandDown(); };
+    clock_->Start(host::MonotonicMillis());
+}
+
+// The session bus only lets the desktop bring the window forward and names its accessible objects:
+// the claim has settled that this copy runs, so a name held by another program, or a bus that
+// does not answer, is said in one line and the window runs off the bus.
+void FrontEnd::Register() {
     application_ = gtk_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS);
     // The windows' icon, looked up in the icon theme: the one installed under the application's id.
     gtk_window_set_default_icon_name(APPLICATION_ID);
     g_signal_connect(application_, "activate", G_CALLBACK(OnActivate), this);
     GApplication* application = G_APPLICATION(application_);
     GError* failure = nullptr;
+    const std::string heldBy = std::string("another program holds the name ") + APPLICATION_ID + " on the session bus";
+    std::string note;
     if (RegisterWithin(application, linux_services::ACTIVATE_TIMEOUT_MS, &failure)) {
         GDBusConnection* bus = g_application_get_dbus_connection(application);
-        onSessionBus_ = bus != nullptr;
-        otherCopyRuns_ = otherCopyAnswers_ = g_application_get_is_remote(application) != FALSE;
-        otherCopy_.pid = otherCopyRuns_ ? NameOwnersProcess(bus) : 0;
-    } else if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-        // The registration went unanswered: by a running copy that is stopped, or by the bus.
-        onSessionBus_ = otherCopyRuns_ = NameHasOwner(bus);
-        otherCopy_.pid = otherCopyRuns_ ? NameOwnersProcess(bus) : 0;
-        g_object_unref(bus);
-        if (!onSessionBus_) {
-            *error = std::string("cannot register with the session bus: ") + failure->message;
+        if (bus != nullptr && g_application_get_is_remote(application) != FALSE) {
+            note = heldBy + NameOwner(bus);
+        } else {
+            onSessionBus_ = bus != nullptr;
         }
-    } else {
-        *error = std::string("cannot register the application: ") + failure->message;
+    } else if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        // The registration went unanswered: by the name's holder, which is stopped, or by the bus.
+        note = NameHasOwner(bus) ? heldBy + NameOwner(bus)
+                                 : std::string("cannot register with the session bus: ") + failure->message;
+        g_object_unref(bus);
     }
     g_clear_error(&failure);
-    if (!error->empty()) {
-        return false;
+    if (!note.empty()) {
+        std::fprintf(stderr, "%s: %s; Tollwick runs without it\n", PROGRAM, note.c_str());
     }
-    if (onSessionBus_) {
-        return true;
+    if (!onSessionBus_) {
+        // Off the bus the application has no path there, which GTK would name its accessible
+        // objects after: it stops being the process's application.
+        g_application_set_default(nullptr);
     }
-    std::fprintf(stderr, "%s: no session bus; one copy is kept through the runtime folder %s instead\n", PROGRAM,
-                 linux_services::Printable(settings.runtimeDir.dir).c_str());
-    // Off the bus the application has no path there, which GTK would name its accessible objects
-    // after: it stops being the process's application.
-    g_application_set_default(nullptr);
-    return oneCopy_.TakeClaim(error);
 }
 
+// A start that found the claim held asks its holder here; when the holder turns out to have gone
+// meanwhile, this start is the running copy now.
 OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_view title) {
-    if (!onSessionBus_) {
-        return oneCopy_.Find(className, title);
+    OsWindow found = oneCopy_.Find(className, title);
+    if (found == nullptr && loop_ == nullptr) {
+        BecomeRunningCopy();
     }
-    if (!otherCopyRuns_) {
-        return nullptr;
-    }
-    otherCopy_.state = linux_services::RunningCopy::State::Silent;
-    return linux_services::RemoteWindowToken(&remoteWindowToken_);
-}
-
-bool FrontEnd::ActivateOtherCopy(OsWindow window) {
-    if (!onSessionBus_) {
-        return oneCopy_.Activate(window);
-    }
-    if (!linux_services::IsRemoteWindowToken(window, &remoteWindowToken_)) {
-        return false;
-    }
-    const bool answered = otherCopyAnswers_ && ActivateRunningCopy(G_APPLICATION(application_));
-    otherCopy_.state =
-        answered ? linux_services::RunningCopy::State::Answered : linux_services::RunningCopy::State::Silent;
-    return answered;
+    return found;
 }
 
 void FrontEnd::OnActivate(GApplication* /*application*/, gpointer data) {
@@ -235,11 +231,11 @@ void FrontEnd::OnActivate(GApplication* /*application*/, gpointer data) {
 
 void FrontEnd::WindowCreated(OsWindow window, std::u16string_view title) { windows_->Created(window, title); }
 
-// Without a session bus: another copy took the claim after this copy's lock was lost.
+// Another copy took the claim after this copy's lock was lost.
 void FrontEnd::StandDown() { lateNote_ = oneCopy_.StandDown(windows_->MainWindow()); }
 
 void FrontEnd::WindowDestroyed(OsWindow window) {
-    if (window == windows_->MainWindow() && !onSessionBus_) {
+    if (window == windows_->MainWindow()) {
         oneCopy_.MainWindowDestroyed();
     }
     windows_->Destroyed(window);
@@ -257,7 +253,7 @@ std::string FrontEnd::Note() const {
     if (!lateNote_.empty()) {
         return lateNote_;
     }
-    return linux_services::SecondStartNote(onSessionBus_ ? otherCopy_ : oneCopy_.Found());
+    return linux_services::SecondStartNote(oneCopy_.Found());
 }
 
 int RunInWindow(const std::function<void()>& beforeRun) {

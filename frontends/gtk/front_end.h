@@ -1,8 +1,8 @@
 // The host window system as a GTK program: checks what must hold before anything shows (the
-// settings, the runtime folder, a display that answers), registers the GtkApplication, which keeps
-// one copy per desktop session (without a session bus, the Linux services' claim keeps one per
-// user), then hooks GTK's windows, the clock, the message dialog and the other copies into the
-// window system.
+// settings, the runtime folder, a display that answers), takes the Linux services' claim, which
+// keeps one copy per user of this program and the terminal's together, registers the
+// GtkApplication once this copy runs (so that the desktop can bring its window forward), then
+// hooks GTK's windows, the clock, the message dialog and the other copies into the window system.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -44,25 +44,21 @@ public:
     std::string Note() const;
 
 private:
-    bool Register(const linux_services::Settings& settings, std::string* error);
+    void BecomeRunningCopy();
+    void Register();
     OsWindow FindOtherCopy(std::u16string_view className, std::u16string_view title);
-    bool ActivateOtherCopy(OsWindow window);
     void WindowCreated(OsWindow window, std::u16string_view title);
     void StandDown();
     void WindowDestroyed(OsWindow window);
     static void OnActivate(GApplication* application, gpointer data);
 
     GtkApplication* application_ = nullptr;
-    bool onSessionBus_ = false;
-    bool otherCopyRuns_ = false;             // on the session bus: another copy holds the name
-    bool otherCopyAnswers_ = false;          // ... and it answered our registration
-    linux_services::RunningCopy otherCopy_;  // on the session bus
-    linux_services::OneCopy oneCopy_;        // without a session bus
+    bool onSessionBus_ = false;  // the running copy holds the application's name there
+    linux_services::OneCopy oneCopy_;
     std::string lateNote_;
     std::unique_ptr<linux_services::MinuteClock> clock_;
     std::unique_ptr<Windows> windows_;
-    std::unique_ptr<EventLoop> loop_;
-    alignas(8) char remoteWindowToken_ = 0;  // stands for the other copy's main window
+    std::unique_ptr<EventLoop> loop_;  // with the windows, once this copy runs
 };
 
 // The process entry's work: starts the front end, runs the application (after `beforeRun`, which

@@ -4,7 +4,6 @@
 
 #include "platform/host/edit_control.h"
 #include "platform/host/host.h"
-#include "platform/host/power_supply.h"
 
 namespace terminal {
 namespace {

@@ -1,6 +1,6 @@
 // The smartphone shell's soft-key bar: made from a template in the resources, one bar per owner,
-// gone with its owner. A key press posts WM_COMMAND with the key's command to the owner.
-#include <algorithm>
+// kept in the owner's record and so gone with it. A key press posts WM_COMMAND with the key's
+// command to the owner.
 #include <vector>
 
 #include "platform/host/window_system.h"
@@ -9,35 +9,32 @@
 namespace host {
 namespace {
 
-using detail::SoftKeyBar;
-
-SoftKeyBar* BarOf(OsWindow owner) {
-    std::vector<SoftKeyBar>& bars = detail::State().bars;
-    auto found = std::find_if(bars.begin(), bars.end(), [owner](const SoftKeyBar& bar) { return bar.owner == owner; });
-    return found != bars.end() ? &*found : nullptr;
+// The owner's keys; nullptr for a handle that names no window.
+const std::vector<SoftKey>* KeysOf(OsWindow owner) {
+    const detail::WindowRecord* record = detail::Record(owner);
+    return record != nullptr ? &record->softKeys : nullptr;
 }
 
 }  // namespace
 
 std::vector<SoftKey> SoftKeys(OsWindow owner) {
-    const SoftKeyBar* bar = BarOf(owner);
-    return bar != nullptr ? bar->keys : std::vector<SoftKey>{};
+    const std::vector<SoftKey>* keys = KeysOf(owner);
+    return keys != nullptr ? *keys : std::vector<SoftKey>{};
 }
 
 const SoftKey* SoftKeyAt(OsWindow owner, std::size_t index) {
-    const SoftKeyBar* bar = BarOf(owner);
-    return bar != nullptr && index < bar->keys.size() ? &bar->keys[index] : nullptr;
+    const std::vector<SoftKey>* keys = KeysOf(owner);
+    return keys != nullptr && index < keys->size() ? &(*keys)[index] : nullptr;
 }
 
 // A key of a disabled owner, as under a message box, does nothing.
 bool PressSoftKey(int index) {
     const OsWindow owner = ActiveWindow();
-    const SoftKeyBar* bar = BarOf(owner);
-    if (bar == nullptr || index < 0 || static_cast<std::size_t>(index) >= bar->keys.size() ||
-        !detail::IsEnabled(owner)) {
+    const std::vector<SoftKey>* keys = KeysOf(owner);
+    if (keys == nullptr || index < 0 || static_cast<std::size_t>(index) >= keys->size() || !detail::IsEnabled(owner)) {
         return false;
     }
-    return OsPostMessage(owner, WM_COMMAND, MakeWParam(bar->keys[static_cast<std::size_t>(index)].command, 0), 0) != 0;
+    return OsPostMessage(owner, WM_COMMAND, MakeWParam((*keys)[static_cast<std::size_t>(index)].command, 0), 0) != 0;
 }
 
 namespace detail {
@@ -60,10 +57,6 @@ bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance
     return true;
 }
 
-void DropSoftKeyBar(OsWindow owner) {
-    std::erase_if(State().bars, [owner](const SoftKeyBar& bar) { return bar.owner == owner; });
-}
-
 }  // namespace detail
 }  // namespace host
 
@@ -77,8 +70,7 @@ int OsSHCreateMenuBar(OsMenuBarInfo* info) {
         !detail::SoftKeysFromTemplate(LoadRawData(info->hInstRes, info->nToolBarId), info->hInstRes, &keys)) {
         return 0;
     }
-    detail::DropSoftKeyBar(info->hwndParent);
-    detail::State().bars.push_back({info->hwndParent, std::move(keys)});
+    detail::Record(info->hwndParent)->softKeys = std::move(keys);
     info->hwndMB = detail::NewHandle();
     RequestRepaint();
     return 1;

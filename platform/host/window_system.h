@@ -46,8 +46,9 @@ struct WindowRecord {
     OsRect rect;  // in the parent's client coordinates
     bool enabled;
     bool destroying;
-    OwnedData data;      // the class procedure's own (the host's controls)
-    OwnedData realised;  // what a front end's realisation of the class keeps beside it (host.h)
+    OwnedData data;                 // the class procedure's own (the host's controls)
+    OwnedData realised;             // what a front end's realisation of the class keeps beside it (host.h)
+    std::vector<SoftKey> softKeys;  // its soft-key bar's keys, none without a bar (soft_key_bar.cpp)
 };
 
 struct WindowClass {
@@ -61,11 +62,6 @@ struct Timer {
     Millis start;
     Millis period;
     Millis due;
-};
-
-struct SoftKeyBar {
-    OsWindow owner;
-    std::vector<SoftKey> keys;
 };
 
 // The screen a test gets; the terminal gives the window system its own size.
@@ -98,8 +94,6 @@ struct Process {
     // clock.cpp
     bool virtualClock = false;
     Millis virtualNow = 0;
-    // soft_key_bar.cpp
-    std::vector<SoftKeyBar> bars;
     // message_box.cpp
     std::vector<MessageBoxRecord> boxesShown;
     MessageBoxPresenter presenter;  // empty: answer IDOK at once
@@ -201,7 +195,6 @@ void StopTimers(OsWindow window);
 // The keys of a soft-key bar template with their labels from the instance's string table. False,
 // with `keys` untouched, for a malformed template or a label that is not in the table.
 bool SoftKeysFromTemplate(std::basic_string_view<std::uint8_t> bytes, OsInstance instance, std::vector<SoftKey>* keys);
-void DropSoftKeyBar(OsWindow owner);
 
 // ---- Failures (failures.cpp) ----
 // The switch of that kind of failure; nullptr for a value outside the enumeration.

@@ -156,6 +156,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
                                                         true,
                                                         false,
                                                         {},
+                                                        {},
                                                         {}});
     if (!child && detail::State().observer.created) {
         const TopLevelObserver observer = detail::State().observer;
@@ -203,7 +204,6 @@ int OsDestroyWindow(OsWindow window) {
     detail::State().windows.erase(Key(window));
     detail::StopTimers(window);
     detail::DropMessagesFor(window);
-    detail::DropSoftKeyBar(window);
     detail::ForgetWindow(window);
     if (topLevel && detail::State().observer.destroyed) {
         const TopLevelObserver observer = detail::State().observer;

@@ -1,7 +1,7 @@
-// The user's one running copy without a desktop's help: the instance claim in the runtime folder
-// settles which copy runs (taken before anything else), and the rendezvous lets a later start find
-// that copy and ask it to come forward. Answers the window system's questions about other processes
-// (host::SetRemoteWindows), and says what became of a start that found a copy running, or of a
+// The user's one running copy, of either program, in a terminal or in a window: the instance claim
+// in the runtime folder settles which copy runs (taken before anything else), and the rendezvous
+// lets a later start of either program find that copy and ask it to come forward. Answers the window system's questions
+// about other processes (host::SetRemoteWindows), and says what became of a start that found a copy running, or of a
 // running copy that stood down for another.
 #pragma once
 
@@ -29,6 +29,8 @@ public:
     // The two steps, for a program that checks the folder first and needs the claim only later.
     bool OpenFolder(const RuntimeDirChoice& choice, std::string* error);
     bool TakeClaim(std::string* error);
+    // Whether this copy is the running one: it took the claim, or its holder went meanwhile.
+    bool HoldsClaim() const { return claim_.Held(); }
 
     // host::SetRemoteWindows's finder: the holder of the claim finds no other copy and listens at
     // once; any other start asks the holder to come forward here, when the window is looked for,

@@ -79,18 +79,20 @@ bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || 
 // A poll of no descriptors: a pause that a signal may cut short.
 void Pause(int ms) { poll(nullptr, 0, ms); }
 
+bool IsPlace(std::string_view place) { return place == WINDOW_PLACE || IsTerminalName(place); }
+
 }  // namespace
 
-std::string ActivateAnswer(std::string_view terminal) {
-    if (!IsTerminalName(terminal)) {
+std::string ActivateAnswer(std::string_view place) {
+    if (!IsPlace(place)) {
         return std::string(ACTIVATE_ANSWER);
     }
     std::string answer(ACTIVATE_ANSWER.substr(0, ACTIVATE_ANSWER.size() - 1));
-    return answer.append(" ").append(terminal).append("\n");
+    return answer.append(" ").append(place).append("\n");
 }
 
-bool ReadActivateAnswer(std::string_view answer, std::string* terminal) {
-    terminal->clear();
+bool ReadActivateAnswer(std::string_view answer, std::string* place) {
+    place->clear();
     if (answer == ACTIVATE_ANSWER) {
         return true;
     }
@@ -100,23 +102,25 @@ bool ReadActivateAnswer(std::string_view answer, std::string* terminal) {
         return false;
     }
     const std::string_view name = answer.substr(head.size() + 1, answer.size() - head.size() - 2);
-    if (!IsTerminalName(name)) {
+    if (!IsPlace(name)) {
         return false;
     }
-    terminal->assign(name);
+    place->assign(name);
     return true;
 }
 
 std::string SecondStartNote(const RunningCopy& copy) {
-    const std::string where = (copy.terminal.empty() ? "" : " in terminal " + Printable(copy.terminal)) +
+    const bool inTerminal = !copy.place.empty() && copy.place != WINDOW_PLACE;
+    const std::string where = (copy.place == WINDOW_PLACE ? " in a window on the desktop"
+                               : inTerminal               ? " in terminal " + Printable(copy.place)
+                                                          : "") +
                               (copy.pid > 0 ? " (process " + std::to_string(copy.pid) + ")" : "");
     switch (copy.state) {
         case RunningCopy::State::Answered:
             return "Tollwick is already running" + where + "; it has been brought forward";
         case RunningCopy::State::Silent:
             return "Tollwick is already running" + where + " but did not answer; if it is stopped, " +
-                   (copy.terminal.empty() ? "continue it (kill -CONT)" : "bring it back with fg in its terminal") +
-                   ", or end it";
+                   (inTerminal ? "bring it back with fg in its terminal" : "continue it (kill -CONT)") + ", or end it";
         case RunningCopy::State::None: break;
     }
     return "";
@@ -221,13 +225,13 @@ Rendezvous::Reply Rendezvous::ActivatePeer(int timeoutMs, RunningCopy* copy) {
                     break;
                 }
             } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                std::string terminal;
+                std::string place;
                 if (answer.empty()) {
                     reply = Reply::HungUp;
-                } else if (got == 0 && ReadActivateAnswer(answer, &terminal)) {
+                } else if (got == 0 && ReadActivateAnswer(answer, &place)) {
                     reply = Reply::Answered;
                     if (copy != nullptr) {
-                        copy->terminal = terminal;
+                        copy->place = place;
                     }
                 }
                 break;

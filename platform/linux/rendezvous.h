@@ -1,12 +1,11 @@
-// The meeting of two copies: the running copy listens on a Unix-domain socket in the user's
-// runtime folder, and a second start reaches it there and asks it to come forward; the answer says
-// which terminal the running copy is in. The listener answers only a peer of the same user, and
-// only the one request, sent whole, within a short time; nothing it does waits on a peer, and a
-// crowd of peers waits its turn in the socket's backlog. Which copy runs is settled by the
-// instance claim; the listener keeps its place: whenever its folder changes (it watches it), and
-// now and then besides, it checks that the folder is still at its path, the lock at the lock's name
-// and the socket at the socket's name, takes back what it lost, and stands down when another copy
-// has taken the claim meanwhile.
+// The meeting of two copies, of either program: the running copy listens on a Unix-domain socket
+// in the user's runtime folder, and a second start reaches it there and asks it to come forward;
+// the answer says where the running copy is (its terminal, or a window on the desktop). The listener answers only a
+// peer of the same user, and only the one request, sent whole, within a short time; nothing it does waits on a peer,
+// and a crowd of peers waits its turn in the socket's backlog. Which copy runs is settled by the instance claim; the
+// listener keeps its place: whenever its folder changes (it watches it), and now and then besides, it checks that the
+// folder is still at its path, the lock at the lock's name and the socket at the socket's name, takes back what it
+// lost, and stands down when another copy has taken the claim meanwhile.
 #pragma once
 
 #include <sys/types.h>
@@ -24,24 +23,26 @@
 namespace linux_services {
 
 // The exact bytes of the one request, and of the answer to it: ACTIVATE_ANSWER, or the same with
-// the running copy's terminal before the line's end ("activated /dev/pts/3\n").
+// the running copy's place before the line's end: its terminal ("activated /dev/pts/3\n"), or
+// WINDOW_PLACE for a window on the desktop ("activated window\n").
 inline constexpr std::string_view ACTIVATE_REQUEST = "tollwick activate\n";
 inline constexpr std::string_view ACTIVATE_ANSWER = "activated\n";
+inline constexpr std::string_view WINDOW_PLACE = "window";
 inline constexpr std::size_t MAX_TERMINAL_NAME = 100;
 inline constexpr std::size_t MAX_ANSWER = ACTIVATE_ANSWER.size() + 1 + MAX_TERMINAL_NAME;
 
-// The answer of a copy in `terminal`: an absolute path of printable bytes, at most
-// MAX_TERMINAL_NAME long; anything else (a copy with no terminal: "") is left out.
-std::string ActivateAnswer(std::string_view terminal);
-// True for an answer ActivateAnswer makes, with the terminal it names ("" for none).
-bool ReadActivateAnswer(std::string_view answer, std::string* terminal);
+// The answer of a copy at `place`: WINDOW_PLACE, or a terminal's absolute path of printable
+// bytes, at most MAX_TERMINAL_NAME long; anything else (a copy with no terminal: "") is left out.
+std::string ActivateAnswer(std::string_view place);
+// True for an answer ActivateAnswer makes, with the place it names ("" for none).
+bool ReadActivateAnswer(std::string_view answer, std::string* place);
 
 // What a start learnt of the copy that holds the claim.
 struct RunningCopy {
     enum class State { None, Answered, Silent };  // None: no other copy; this start holds the claim
     State state = State::None;
-    pid_t pid = 0;         // 0 when not known
-    std::string terminal;  // "" when it has none, or did not answer
+    pid_t pid = 0;      // 0 when not known
+    std::string place;  // its terminal or WINDOW_PLACE; "" when it has neither, or did not answer
 };
 
 // The line a start shows when it found a running copy: where that copy is, and whether it came
@@ -80,8 +81,9 @@ public:
     bool Listen(std::u16string_view className, std::u16string_view title, std::string* error = nullptr);
     void StopListening();
     bool Listening() const { return listenFd_ >= 0; }
-    // The terminal this copy runs in, told to every second start ("" for none).
+    // Where this copy runs, told to every second start: its terminal ("" for none), or a window.
     void SetTerminal(std::string_view terminal) { answer_ = ActivateAnswer(terminal); }
+    void SetInWindow() { answer_ = ActivateAnswer(WINDOW_PLACE); }
     // Called for each well-formed request of a peer of this user.
     std::function<void()> onActivate;
     // True once this copy is closing: then it answers no peer (the peer starts a copy of its own

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the window program does with what it cannot use. No display, a display that never answers,
 # a refused setting or runtime folder: one line on standard error and exit code 1. No session bus:
-# one line saying what it fell back to, and one copy kept all the same. A power-supply tree that
+# nothing to say, and one copy kept all the same. A power-supply tree that
 # tells no charge: the window with the title's note and no report, closed with 0.
 # Usage: bad_input.sh x11 PROGRAM
 . "$(dirname "$0")/app.sh"
@@ -35,19 +35,18 @@ ln -s "$XDG_RUNTIME_DIR" "$SESSION/link"
 start linked_folder "TOLLWICK_RUNTIME_DIR=$SESSION/link"
 one_line_error linked_folder "is a symbolic link"
 
-# No session bus: the runtime folder keeps the one copy. (The test gives the accessibility bus's
+# No session bus: the runtime folder keeps the one copy, as it always does. (The test gives the accessibility bus's
 # address, which programs otherwise learn through the session bus.)
 mkdir -m 0700 "$SESSION/run"
 no_bus=(AT_SPI_BUS_ADDRESS="$(session_a11y_address)" "DBUS_SESSION_BUS_ADDRESS=unix:path=$SESSION/no-bus"
     "TOLLWICK_RUNTIME_DIR=$SESSION/run")
-fell_back="tollwick-gtk: no session bus; one copy is kept through the runtime folder $SESSION/run instead"
 start no_bus "${no_bus[@]}"
 expect_report "$FIRST_REPORT_ON_BATTERY_80"
-[ "$(cat "$SESSION/no_bus.stderr")" = "$fell_back" ] || fail "without a bus: $(cat "$SESSION/no_bus.stderr")"
+[ ! -s "$SESSION/no_bus.stderr" ] || fail "without a bus: $(cat "$SESSION/no_bus.stderr")"
 start no_bus_again "${no_bus[@]}"
 expect_exit no_bus_again 0
-[ "$(cat "$SESSION/no_bus_again.stderr")" = "$fell_back
-tollwick-gtk: Tollwick is already running (process $(session_pid no_bus)); it has been brought forward" ] ||
+[ "$(cat "$SESSION/no_bus_again.stderr")" = \
+    "tollwick-gtk: Tollwick is already running in a window on the desktop (process $(session_pid no_bus)); it has been brought forward" ] ||
     fail "a second start without a bus: $(cat "$SESSION/no_bus_again.stderr")"
 atspi wait-windows "$APP" 5 1 || fail "not one window without a bus"
 close_window "$APP" "$TITLE"

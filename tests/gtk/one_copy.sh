@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# One copy per session. A second start brings the running window forward (on X11 the focus goes
-# back to its report), says so on standard error and ends with code 0; a stopped copy cannot
-# answer, and a second start says that instead, in bounded time. However many start at once (20,
-# released together through a lock), one window is left, and every other start ends with 0.
+# One copy per user. A second start brings the running window forward (on X11 the focus goes
+# back to its report), says where it is on standard error and ends with code 0; a stopped copy
+# cannot answer, and a second start says that instead, in bounded time. However many start at
+# once (20, released together through a lock), one window is left, and every other start ends
+# with 0.
 # Usage: one_copy.sh x11|wayland PROGRAM
 . "$(dirname "$0")/app.sh"
 STARTS=${STARTS:-20}
@@ -18,7 +19,7 @@ fi
 start second
 expect_exit second 0
 [ "$(cat "$SESSION/second.stderr")" = \
-    "tollwick-gtk: Tollwick is already running (process $(session_pid first)); it has been brought forward" ] ||
+    "tollwick-gtk: Tollwick is already running in a window on the desktop (process $(session_pid first)); it has been brought forward" ] ||
     fail "the second start said: $(cat "$SESSION/second.stderr")"
 if [ "$BACKEND" = x11 ]; then
     atspi wait-focused "$APP" 10 || fail "the running copy was not activated"

@@ -101,6 +101,11 @@ while read -r link; do
     case $link in http://* | https://* | mailto:*) continue ;; esac
     [ -e "$docs/$link" ] || fail "the installed README links to $link, which is not installed"
 done < <(grep -o ']([^)]*)' "$docs/README.md" | sed 's/^](//; s/)$//; s/#.*//')
+# Nor does it send its reader to the source tree: its scripts, build folders and other documents.
+if grep -noE '(^|[^a-z])(scripts|tools|docs|build|tests|cmake)/|HACKING|LICENSE|source tree' "$docs/README.md" \
+    >"$work/source_tree.txt"; then
+    fail "the installed README names the source tree, at line:word $(head -n 5 "$work/source_tree.txt" | tr '\n' ' ')"
+fi
 for word in "tollwick $(field Version)" TOLLWICK_MINUTE_MS TOLLWICK_POWER_SUPPLY_DIR TOLLWICK_RUNTIME_DIR \
     XDG_RUNTIME_DIR TERM 'EXIT STATUS' FILES tollwick.lock 'SEE ALSO' 'no battery found' 'battery charge unknown' \
     'did not answer' 'start level'; do

@@ -149,7 +149,7 @@ TEST_F(RendezvousTest, SecondStartFindsTheFirstActivatesItAndLearnsWhereItIs) {
         ServeWhile(first, [&] { return second.rendezvous.AskRunningCopy(u"TOLLWICK", TITLE, 2000); });
     EXPECT_EQ(found.state, State::Answered);
     EXPECT_EQ(found.pid, getpid());
-    EXPECT_EQ(found.terminal, "/dev/pts/7");
+    EXPECT_EQ(found.place, "/dev/pts/7");
     EXPECT_EQ(first.activations, 1);
     EXPECT_FALSE(second.claim.Held());
     EXPECT_EQ(first.rendezvous.NextDeadline(), -1) << "the peer is gone once answered";
@@ -191,7 +191,7 @@ TEST_F(RendezvousTest, AHolderThatNeverAnswersIsSilentAndNamedByItsProcess) {
     const RunningCopy found = second.Ask(100);
     EXPECT_EQ(found.state, State::Silent);
     EXPECT_EQ(found.pid, getpid());
-    EXPECT_EQ(found.terminal, "");
+    EXPECT_EQ(found.place, "");
 }
 
 TEST_F(RendezvousTest, ASocketDeletedUnderTheListenerIsMadeAgain) {
@@ -503,14 +503,16 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
     EXPECT_EQ(first.activations, 0);
 }
 
-TEST(RendezvousAnswer, CarriesATerminalOnlyAsAPlainAbsolutePath) {
+TEST(RendezvousAnswer, CarriesAWindowOrATerminalOnlyAsAPlainAbsolutePath) {
     const std::string longest = "/" + std::string(linux_services::MAX_TERMINAL_NAME - 1, 't');
     struct Case {
         std::string answer;
         bool valid;
-        std::string terminal;
+        std::string place;
     } cases[] = {
         {"activated\n", true, ""},
+        {"activated window\n", true, "window"},
+        {"activated windows\n", false, ""},
         {"activated /dev/pts/3\n", true, "/dev/pts/3"},
         {"activated " + longest + "\n", true, longest},
         {"activated " + longest + "t\n", false, ""},
@@ -524,11 +526,11 @@ TEST(RendezvousAnswer, CarriesATerminalOnlyAsAPlainAbsolutePath) {
         {"activatedx /dev/pts/3\n", false, ""},
     };
     for (const Case& c : cases) {
-        std::string terminal = "unchanged";
-        EXPECT_EQ(linux_services::ReadActivateAnswer(c.answer, &terminal), c.valid) << c.answer;
+        std::string place = "unchanged";
+        EXPECT_EQ(linux_services::ReadActivateAnswer(c.answer, &place), c.valid) << c.answer;
         if (c.valid) {
-            EXPECT_EQ(terminal, c.terminal);
-            EXPECT_EQ(linux_services::ActivateAnswer(c.terminal), c.answer) << "the answer a copy makes";
+            EXPECT_EQ(place, c.place);
+            EXPECT_EQ(linux_services::ActivateAnswer(c.place), c.answer) << "the answer a copy makes";
         }
     }
     for (const std::string& unfit : {std::string(), std::string("pts/3"), std::string("/dev/\n"), longest + "t"}) {
@@ -543,6 +545,8 @@ TEST(RendezvousNote, SaysWhereTheRunningCopyIsAndWhatBecameOfIt) {
     } cases[] = {
         {{State::Answered, 4321, "/dev/pts/3"},
          "Tollwick is already running in terminal /dev/pts/3 (process 4321); it has been brought forward"},
+        {{State::Answered, 4321, "window"},
+         "Tollwick is already running in a window on the desktop (process 4321); it has been brought forward"},
         {{State::Answered, 4321, ""}, "Tollwick is already running (process 4321); it has been brought forward"},
         {{State::Answered, 0, "/dev/\xff"},
          "Tollwick is already running in terminal /dev/\\xff; it has been brought forward"},
