@@ -1,5 +1,6 @@
-# GTK 4, for the window program and its tests. TOLLWICK_GTK is AUTO (build them when pkg-config
-# finds gtk4), ON (GTK 4 is required) or OFF (leave them out). The terminal program never links it.
+# GTK 4 with libadwaita (the desktop's style, its dark and high-contrast variants, the About
+# window), for the window program and its tests. TOLLWICK_GTK is AUTO (build them when pkg-config
+# finds both), ON (both are required) or OFF (leave them out). The terminal program never links them.
 set(TOLLWICK_GTK AUTO CACHE STRING "Build the GTK 4 window program: AUTO (when GTK 4 is found), ON or OFF")
 set_property(CACHE TOLLWICK_GTK PROPERTY STRINGS AUTO ON OFF)
 
@@ -7,10 +8,15 @@ if(NOT TOLLWICK_GTK STREQUAL "OFF")
     if(TOLLWICK_GTK STREQUAL "ON")
         find_package(PkgConfig REQUIRED)
         pkg_check_modules(GTK4 REQUIRED IMPORTED_TARGET GLOBAL gtk4>=4.8)
+        pkg_check_modules(ADWAITA REQUIRED IMPORTED_TARGET GLOBAL libadwaita-1>=1.2)
     else()
         find_package(PkgConfig QUIET)
         if(PKG_CONFIG_FOUND)
-            pkg_check_modules(GTK4 QUIET IMPORTED_TARGET GLOBAL gtk4>=4.8)
+            # libadwaita first: GTK 4's target is what says that the window program is built.
+            pkg_check_modules(ADWAITA QUIET IMPORTED_TARGET GLOBAL libadwaita-1>=1.2)
+            if(ADWAITA_FOUND)
+                pkg_check_modules(GTK4 QUIET IMPORTED_TARGET GLOBAL gtk4>=4.8)
+            endif()
         endif()
     endif()
 endif()
@@ -18,3 +24,10 @@ endif()
 # The desktop's name for the window program: its session bus name, its windows' application id,
 # and the name of its .desktop file, metainfo and icons.
 set(TOLLWICK_APPLICATION_ID org.tollwick.Tollwick)
+
+# The oldest GTK and libadwaita the window program is written for (Debian 12's): what they added
+# later is refused, and what they deprecated later is not warned about, so that a newer release
+# builds it as that one does.
+set(TOLLWICK_GTK_VERSION_DEFINITIONS
+    GDK_VERSION_MIN_REQUIRED=GDK_VERSION_4_8 GDK_VERSION_MAX_ALLOWED=GDK_VERSION_4_8
+    ADW_VERSION_MIN_REQUIRED=ADW_VERSION_1_2 ADW_VERSION_MAX_ALLOWED=ADW_VERSION_1_2)

@@ -40,16 +40,8 @@ string(REGEX REPLACE "\n\n\n+" "\n\n" installed_readme "${installed_readme}")
 file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md.new "${installed_readme}")
 configure_file(${PROJECT_BINARY_DIR}/doc/README.md.new ${PROJECT_BINARY_DIR}/doc/README.md COPYONLY)
 
-# The terminal program: its process entry and the module that the entry loads from beside itself to
-# run it, together in a folder of their own for programs that the command runs, the command being a
-# relative link to the entry.
-set(program_dir ${CMAKE_INSTALL_LIBEXECDIR}/tollwick)
-install(TARGETS tollwick RUNTIME DESTINATION ${program_dir} COMPONENT tollwick)
-install(TARGETS tollwick_program LIBRARY DESTINATION ${program_dir} COMPONENT tollwick)
-file(RELATIVE_PATH entry_from_bindir /${CMAKE_INSTALL_BINDIR} /${program_dir}/tollwick)
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/command)
-file(CREATE_LINK ${entry_from_bindir} ${PROJECT_BINARY_DIR}/command/tollwick SYMBOLIC)
-install(FILES ${PROJECT_BINARY_DIR}/command/tollwick DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tollwick)
+# The terminal program.
+install(TARGETS tollwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tollwick)
 tollwick_debian_package(tollwick
     DESCRIPTION_FILE ${TOLLWICK_DEBIAN_DIR}/tollwick.description
     MAN_PAGES ${PROJECT_SOURCE_DIR}/data/man/tollwick.1.in

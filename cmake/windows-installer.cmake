@@ -1,10 +1,15 @@
 # Windows Installer packages (.msi) of tollwick.exe, made on Linux by wixl (Debian's wixl package,
 # from msitools) from platform/win32/installer/tollwick.wxs: per-machine, into Program Files, with a
-# Start-menu shortcut and an entry in Programs and Features. Packages exist for x64, x86 and ARM64;
+# Start-menu shortcut and an entry in Programs and Features; a running copy is asked to close
+# before its file is replaced or removed. Packages exist for x64, x86 and ARM64;
 # Windows on 32-bit ARM has no installer of its own.
 find_program(TOLLWICK_WIXL wixl REQUIRED)
 find_program(TOLLWICK_MSIINFO msiinfo REQUIRED)
 find_program(TOLLWICK_MSIBUILD msibuild REQUIRED)
+
+# Where the installer's helper, close_running.exe (platform/win32/installer/close_running.cpp,
+# target tollwick_close_running), is built; every package of the build carries it.
+set(TOLLWICK_CLOSE_RUNNING_DIR ${CMAKE_BINARY_DIR}/installer)
 
 # The installer's platform for this build's processor (x64, x86 or arm64), empty when there is none.
 function(tollwick_installer_platform result)
@@ -45,15 +50,16 @@ function(tollwick_add_msi)
     # wixl takes the files it packs by paths relative to where it runs, never absolute ones.
     file(RELATIVE_PATH program ${CMAKE_CURRENT_BINARY_DIR} ${MSI_PROGRAM})
     file(RELATIVE_PATH icon ${CMAKE_CURRENT_BINARY_DIR} ${MSI_ICON})
+    file(RELATIVE_PATH close_running ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_BINARY_DIR}/installer/close_running.exe)
     add_custom_command(OUTPUT ${MSI_OUTPUT}
         COMMAND ${TOLLWICK_WIXL} --arch ${wixl_arch} -o ${MSI_OUTPUT}.making
                 -D Name=${PROJECT_NAME} -D Description=${PROJECT_DESCRIPTION} -D Publisher=${TOLLWICK_PUBLISHER}
                 -D Version=${MSI_VERSION} -D UpgradeCode=${upgrade_code} -D ProductCode=${product_code}
                 -D ComponentGuid=${component_guid} -D ProgramFilesFolder=${program_files} -D Win64=${win64}
-                -D Program=${program} -D Icon=${icon} ${source}
+                -D Program=${program} -D Icon=${icon} -D CloseRunning=${close_running} ${source}
         COMMAND ${finish} ${MSI_OUTPUT}.making ${MSI_PROGRAM} ${MSI_PLATFORM}
         COMMAND ${CMAKE_COMMAND} -E rename ${MSI_OUTPUT}.making ${MSI_OUTPUT}
-        DEPENDS ${source} ${finish} ${MSI_PROGRAM} ${MSI_ICON}
+        DEPENDS ${source} ${finish} ${MSI_PROGRAM} ${MSI_ICON} tollwick_close_running
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         COMMENT "Making ${name}" VERBATIM)
 endfunction()

@@ -182,6 +182,14 @@ tree("peripheral_and_empty_slot", [
     entry(".hidden", [attribute("type", "Battery"), attribute("capacity", "3")], kind=PLAIN_FOLDER)])
 tree("many_long_names", [entry("BAT0", [attribute("type", "Battery"), attribute("capacity", "66")],
                                long_name=True) for _ in range(24)])
+tree("laptop_by_energy_and_power", [ac_offline, entry("BAT0", [
+    attribute("type", "Battery"), attribute("status", "Discharging"), attribute("capacity", "50"),
+    attribute("energy_now", "40000000"), attribute("power_now", "10200000")])])
+tree("charging_by_current_signed", [ac_online, entry("BAT0", [
+    attribute("type", "Battery"), attribute("status", "Charging"), attribute("charge_now", "50"),
+    attribute("charge_full", "100"), attribute("current_now", "-500000")]), entry("BAT1", [
+    attribute("type", "Battery"), attribute("status", "Discharging"), attribute("charge_now", "66"),
+    attribute("current_now", "-2147483648"), attribute("time_to_empty_now", "2147483647")])])
 tree("class_folder_missing", [ac_online], root=5)
 tree("class_folder_is_a_file", [], root=6)
 tree("class_folder_is_a_link", [ac_offline], root=7)

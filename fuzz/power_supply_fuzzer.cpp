@@ -1,8 +1,8 @@
 // The power-supply reader on trees made from the input in a temporary folder: any entries, any
 // attributes with any contents, and folders, FIFOs, huge files, loops and dangling links where
 // files belong. Whatever it finds, the reading is a line status of 0, 1 or 255 and a percent of at
-// most 100 or 255, the same at the next request (through the files held since), and nothing is left
-// open.
+// most 100 or 255, a time left only on battery, a note that fits, the same at the next request
+// (through the files held since), and nothing is left open.
 //
 // Input: a byte for the class folder itself, then entries: a kind byte, a name byte and, for a
 // supply's folder, its attributes (count, then per attribute a name byte and its contents).
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -34,9 +35,22 @@ constexpr std::uint8_t LONG_NAME = 0x80;      // in an entry's name byte
 const char* const ENTRY_NAMES[] = {
     "BAT0",           "BAT1",    "AC",      "ADP1", "usb", "ucsi-source-psy-USBC000:001", "hidpp_battery_0",
     "axp20x-battery", ".hidden", "wireless"};
-const char* const ATTRIBUTES[] = {"type",        "scope",       "online",      "present",    "status",
-                                  "capacity",    "energy_now",  "energy_full", "charge_now", "charge_full",
-                                  "voltage_now", "current_now", "uevent"};
+const char* const ATTRIBUTES[] = {"type",
+                                  "scope",
+                                  "online",
+                                  "present",
+                                  "status",
+                                  "capacity",
+                                  "energy_now",
+                                  "energy_full",
+                                  "charge_now",
+                                  "charge_full",
+                                  "voltage_now",
+                                  "current_now",
+                                  "uevent",
+                                  "power_now",
+                                  "time_to_empty_now",
+                                  "time_to_full_now"};
 const char* const VALUES[] = {"Battery",
                               "Mains",
                               "USB",
@@ -76,7 +90,14 @@ const char* const VALUES[] = {"Battery",
                               "4294967296",
                               "9223372036854775807",
                               "9223372036854775808",
-                              "99999999999999999999999"};
+                              "99999999999999999999999",
+                              "-500000",
+                              "-2147483647",
+                              "-2147483648",
+                              "--5",
+                              "-",
+                              "10200000",
+                              "40000000"};
 
 template <typename T, std::size_t N>
 const T& Pick(const T (&table)[N], std::uint8_t byte) {
@@ -238,12 +259,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(OsGetSystemPowerStatusEx(&first, 1) == 1);
     FUZZ_CHECK(first.ACLineStatus == 0 || first.ACLineStatus == 1 || first.ACLineStatus == 255);
     FUZZ_CHECK(first.BatteryLifePercent <= 100 || first.BatteryLifePercent == 255);
-    FUZZ_CHECK(first.BatteryLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
+    FUZZ_CHECK(first.ACLineStatus == 0 || first.BatteryLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
     FUZZ_CHECK(first.BatteryFullLifeTime == host::detail::BATTERY_LIFE_UNKNOWN);
+    const std::u16string_view note = host::LastPowerNote();
+    FUZZ_CHECK(note.size() < PowerNote::CAPACITY && note.find(u'\0') == std::u16string_view::npos);
+    const std::u16string firstNote(note);
     // The next request reads through the files held since the first, the tree unchanged.
     OsPowerStatus next{};
     FUZZ_CHECK(OsGetSystemPowerStatusEx(&next, 1) == 1);
     FUZZ_CHECK(SameStatus(first, next));
+    FUZZ_CHECK(host::LastPowerNote() == firstNote);
     // The service holds the tree's files open between requests; a reset lets go of every one.
     host::Reset();
     FUZZ_CHECK(OpenDescriptors() == descriptors);

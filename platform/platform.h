@@ -147,6 +147,8 @@ inline constexpr std::uint32_t VK_DOWN = 0x28;
 inline constexpr std::uint32_t VK_DELETE = 0x2E;
 inline constexpr std::uint32_t VK_F1 = 0x70;
 inline constexpr std::uint32_t VK_F2 = 0x71;
+inline constexpr std::uint32_t VK_F5 = 0x74;
+inline constexpr std::uint32_t VK_F6 = 0x75;
 
 // Soft-key bar template words (the smartphone shell's and the toolbar's values).
 inline constexpr std::uint16_t TBSTATE_ENABLED = 0x04;

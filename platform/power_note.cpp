@@ -41,7 +41,11 @@ void AppendHoursMinutes(PowerNote& note, std::uint32_t seconds) {
 }  // namespace
 
 PowerNote MakePowerNote(const OsPowerStatus& status, std::uint32_t secondsToFull) {
-    PowerNote note{};
+    // Emptied by hand rather than zeroed whole: the Windows builds without a C runtime have no
+    // memset for the compiler to call.
+    PowerNote note;
+    note.length = 0;
+    note.text[0] = u'\0';
     if (status.BatteryLifePercent == PERCENT_UNKNOWN) {
         Append(note, status.BatteryFlag == FLAG_NO_BATTERY ? NO_BATTERY_NOTE : CHARGE_UNKNOWN_NOTE);
     } else if (status.ACLineStatus != AC_ONLINE && status.BatteryLifeTime != POWER_TIME_UNKNOWN) {

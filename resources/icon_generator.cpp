@@ -3,9 +3,12 @@
 //   rim, holding a red ring with two upright red bars;
 //   the small picture (the 16 x 16 image of group 107): the same red ring and bars on a light-grey
 //   disc.
-// `ico FOLDER` writes the resource script's 16-colour icons, each pixel the colour at its centre:
-//   tollwick_main.ico (the main picture) and tollwick_small.ico (a fully transparent 32 x 32
-//   image, then the small picture).
+// `ico FOLDER` writes the resource script's icons: 16-colour images, each pixel the colour at its
+//   centre, then 32-bit anti-aliased ones for the sizes a desktop shows at higher DPIs (24 and 48
+//   as bitmaps with alpha, 256 as a PNG, which is how Windows stores its largest images):
+//   tollwick_main.ico (the main picture at 32, then 24, 48 and 256) and tollwick_small.ico (a
+//   fully transparent 32 x 32 image and the small picture at 16, then 24). Below 32 pixels the
+//   32-bit images show the small picture, as the icon theme's do.
 // `hicolor FOLDER NAME SIZE...` writes the desktop's icon theme folders: FOLDER/SIZExSIZE/apps/
 //   NAME.png for each size, anti-aliased (the small picture below 32 pixels, as Windows shows it,
 //   the main one from 32 up), and FOLDER/scalable/apps/NAME.svg, the main picture.
@@ -89,9 +92,39 @@ void PutLong(Bytes& out, std::uint32_t value) {
     PutWord(out, value >> 16);
 }
 
+// An icon image's BITMAPINFOHEADER: twice the image's height (the colours, then the mask), and the
+// size of both.
+void PutIconHeader(Bytes& out, int size, int bitCount, int colourRowBytes, int maskRowBytes) {
+    PutLong(out, 40);
+    PutLong(out, static_cast<std::uint32_t>(size));
+    PutLong(out, static_cast<std::uint32_t>(size * 2));
+    PutWord(out, 1);  // planes
+    PutWord(out, static_cast<std::uint32_t>(bitCount));
+    PutLong(out, 0);  // no compression
+    PutLong(out, static_cast<std::uint32_t>((colourRowBytes + maskRowBytes) * size));
+    for (int unused = 0; unused < 4; ++unused) {
+        PutLong(out, 0);
+    }
+}
+
+// An icon image's 1-bit transparency mask, set where `clear(x, y)`, bottom row first, each row
+// padded to 32 bits.
+template <typename Clear>
+void PutMask(Bytes& out, int size, int maskRowBytes, Clear clear) {
+    for (int y = size - 1; y >= 0; --y) {
+        Bytes row(static_cast<std::size_t>(maskRowBytes), 0);
+        for (int x = 0; x < size; ++x) {
+            if (clear(x, y)) {
+                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+}
+
 // One icon image of `size` pixels, `picture` at one pixel a grid unit (none: fully transparent):
-// a BITMAPINFOHEADER of twice the height, the palette, the 4-bit colour rows and the 1-bit
-// transparency mask, both bottom row first and padded to 32 bits.
+// the header, the palette, the 4-bit colour rows, bottom row first and padded to 32 bits, and the
+// mask.
 Bytes IconImage(int size, const Picture* picture) {
     const auto colourAt = [&](int x, int y) {
         return picture == nullptr ? CLEAR : ColourAt(*picture, x + 0.5, y + 0.5);
@@ -99,16 +132,7 @@ Bytes IconImage(int size, const Picture* picture) {
     const int colourRowBytes = (size * 4 + 31) / 32 * 4;
     const int maskRowBytes = (size + 31) / 32 * 4;
     Bytes out;
-    PutLong(out, 40);
-    PutLong(out, static_cast<std::uint32_t>(size));
-    PutLong(out, static_cast<std::uint32_t>(size * 2));
-    PutWord(out, 1);  // planes
-    PutWord(out, 4);  // bits per pixel
-    PutLong(out, 0);  // no compression
-    PutLong(out, static_cast<std::uint32_t>((colourRowBytes + maskRowBytes) * size));
-    for (int unused = 0; unused < 4; ++unused) {
-        PutLong(out, 0);
-    }
+    PutIconHeader(out, size, 4, colourRowBytes, maskRowBytes);
     for (const std::uint32_t rgb : PALETTE_RGB) {
         out.push_back(static_cast<std::uint8_t>(rgb));
         out.push_back(static_cast<std::uint8_t>(rgb >> 8));
@@ -123,52 +147,11 @@ Bytes IconImage(int size, const Picture* picture) {
         }
         out.insert(out.end(), row.begin(), row.end());
     }
-    for (int y = size - 1; y >= 0; --y) {
-        Bytes row(static_cast<std::size_t>(maskRowBytes), 0);
-        for (int x = 0; x < size; ++x) {
-            if (colourAt(x, y) == CLEAR) {
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-            }
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
+    PutMask(out, size, maskRowBytes, [&](int x, int y) { return colourAt(x, y) == CLEAR; });
     return out;
 }
 
-struct IconEntry {
-    int size;
-    const Picture* picture;
-};
-
-// An .ico file: the directory, then each image.
-Bytes IconFile(const std::vector<IconEntry>& entries) {
-    std::vector<Bytes> bodies;
-    for (const IconEntry& entry : entries) {
-        bodies.push_back(IconImage(entry.size, entry.picture));
-    }
-    Bytes out;
-    PutWord(out, 0);
-    PutWord(out, 1);  // icon
-    PutWord(out, static_cast<std::uint32_t>(entries.size()));
-    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        out.push_back(static_cast<std::uint8_t>(entries[index].size));
-        out.push_back(static_cast<std::uint8_t>(entries[index].size));
-        out.push_back(16);  // colours
-        out.push_back(0);
-        PutWord(out, 1);  // planes
-        PutWord(out, 4);  // bits per pixel
-        PutLong(out, static_cast<std::uint32_t>(bodies[index].size()));
-        PutLong(out, offset);
-        offset += static_cast<std::uint32_t>(bodies[index].size());
-    }
-    for (const Bytes& body : bodies) {
-        out.insert(out.end(), body.begin(), body.end());
-    }
-    return out;
-}
-
-// ---- PNG and SVG ----
+// ---- Anti-aliased pictures ----
 
 // Samples a pixel takes along each side: enough for smooth edges at every size.
 constexpr int SAMPLES_PER_SIDE = 8;
@@ -205,6 +188,81 @@ Bytes Rendered(const Picture& picture, int size) {
     }
     return rgba;
 }
+
+// ---- 32-bit images and the .ico file ----
+
+// The picture a 32-bit image of `size` pixels shows: the small one below the main one's grid.
+const Picture& PictureForSize(int size) { return size < MAIN_PICTURE.grid ? SMALL_PICTURE : MAIN_PICTURE; }
+
+// A 32-bit icon image: the header, the blue, green, red and alpha rows (alpha not premultiplied),
+// bottom row first, then the mask, set where a pixel is fully transparent.
+Bytes IconImage32(int size) {
+    const Bytes rgba = Rendered(PictureForSize(size), size);
+    const int maskRowBytes = (size + 31) / 32 * 4;
+    Bytes out;
+    PutIconHeader(out, size, 32, size * 4, maskRowBytes);
+    const auto pixel = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * size + x) * 4]; };
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const std::uint8_t* p = pixel(x, y);
+            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+        }
+    }
+    PutMask(out, size, maskRowBytes, [&](int x, int y) { return pixel(x, y)[3] == 0; });
+    return out;
+}
+
+// One image of an .ico file. A 16-colour one shows `picture` at one pixel a grid unit (none: fully
+// transparent); a 32-bit one is drawn at its size, as a PNG from 256 pixels.
+struct IconEntry {
+    int size;
+    int bitCount;  // 4 or 32
+    const Picture* picture = nullptr;
+};
+
+constexpr int PNG_ICON_SIZE = 256;
+
+Bytes IconBody(const IconEntry& entry) {
+    if (entry.bitCount == 4) {
+        return IconImage(entry.size, entry.picture);
+    }
+    if (entry.size >= PNG_ICON_SIZE) {
+        return icons::EncodePng(entry.size, entry.size, Rendered(PictureForSize(entry.size), entry.size));
+    }
+    return IconImage32(entry.size);
+}
+
+// An .ico file: the directory, then each image.
+Bytes IconFile(const std::vector<IconEntry>& entries) {
+    std::vector<Bytes> bodies;
+    for (const IconEntry& entry : entries) {
+        bodies.push_back(IconBody(entry));
+    }
+    Bytes out;
+    PutWord(out, 0);
+    PutWord(out, 1);  // icon
+    PutWord(out, static_cast<std::uint32_t>(entries.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        // A size of 256 is written as 0; a 32-bit image has no palette, so its colour count is 0.
+        const auto side = static_cast<std::uint8_t>(entries[index].size);
+        out.push_back(side);
+        out.push_back(side);
+        out.push_back(entries[index].bitCount == 4 ? 16 : 0);
+        out.push_back(0);
+        PutWord(out, 1);  // planes
+        PutWord(out, static_cast<std::uint32_t>(entries[index].bitCount));
+        PutLong(out, static_cast<std::uint32_t>(bodies[index].size()));
+        PutLong(out, offset);
+        offset += static_cast<std::uint32_t>(bodies[index].size());
+    }
+    for (const Bytes& body : bodies) {
+        out.insert(out.end(), body.begin(), body.end());
+    }
+    return out;
+}
+
+// ---- SVG ----
 
 std::string Number(double value) {
     char text[32];
@@ -257,8 +315,8 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 bool WriteIcons(const std::filesystem::path& folder) {
-    return WriteFile(folder / "tollwick_main.ico", IconFile({{32, &MAIN_PICTURE}})) &&
-           WriteFile(folder / "tollwick_small.ico", IconFile({{32, nullptr}, {16, &SMALL_PICTURE}}));
+    return WriteFile(folder / "tollwick_main.ico", IconFile({{32, 4, &MAIN_PICTURE}, {24, 32}, {48, 32}, {256, 32}})) &&
+           WriteFile(folder / "tollwick_small.ico", IconFile({{32, 4, nullptr}, {16, 4, &SMALL_PICTURE}, {24, 32}}));
 }
 
 bool WriteHicolor(const std::filesystem::path& folder, const std::string& name, int count, char** sizes) {
@@ -270,7 +328,7 @@ bool WriteHicolor(const std::filesystem::path& folder, const std::string& name, 
             std::fprintf(stderr, "icon_generator: '%s' is no icon size (1 to 1024 pixels)\n", sizes[index]);
             return false;
         }
-        const Picture& picture = size < MAIN_PICTURE.grid ? SMALL_PICTURE : MAIN_PICTURE;
+        const Picture& picture = PictureForSize(size);
         const std::string folderName = std::to_string(size) + "x" + std::to_string(size);
         if (!WriteFile(folder / folderName / "apps" / (name + ".png"),
                        icons::EncodePng(size, size, Rendered(picture, size)))) {

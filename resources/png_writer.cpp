@@ -1,49 +1,16 @@
 #include "resources/png_writer.h"
 
-#include <algorithm>
-#include <array>
+#include <zlib.h>
+
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace icons {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The most one stored deflate block holds: its length is a 16-bit field.
-constexpr std::size_t STORED_BLOCK_MOST = 65535;
-
-std::array<std::uint32_t, 256> Crc32Table() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int bit = 0; bit < 8; ++bit) {
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        table[n] = c;
-    }
-    return table;
-}
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = Crc32Table();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(const Bytes& data) {
-    constexpr std::uint32_t MODULUS = 65521;
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t byte : data) {
-        a = (a + byte) % MODULUS;
-        b = (b + a) % MODULUS;
-    }
-    return (b << 16) | a;
-}
 
 void PutBigEndian(Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -57,28 +24,19 @@ void PutChunk(Bytes& out, std::string_view type, const Bytes& data) {
     const std::size_t typeStart = out.size();
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
-    PutBigEndian(out, Crc32(out.data() + typeStart, out.size() - typeStart));
+    const uLong crc = crc32(crc32(0, Z_NULL, 0), out.data() + typeStart, static_cast<uInt>(out.size() - typeStart));
+    PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-// A zlib stream of stored blocks: the header (deflate, 32 KiB window, no dictionary, its check
-// bits making it a multiple of 31), each block's final bit, length and the length's complement,
-// little-endian, then the Adler-32 of the data, big-endian.
-Bytes ZlibStored(const Bytes& data) {
-    Bytes out = {0x78, 0x01};
-    std::size_t at = 0;
-    do {
-        const std::size_t length = std::min(STORED_BLOCK_MOST, data.size() - at);
-        const bool final = at + length == data.size();
-        out.push_back(final ? 1 : 0);
-        out.push_back(static_cast<std::uint8_t>(length));
-        out.push_back(static_cast<std::uint8_t>(length >> 8));
-        out.push_back(static_cast<std::uint8_t>(~length));
-        out.push_back(static_cast<std::uint8_t>(~length >> 8));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                   data.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    } while (at < data.size());
-    PutBigEndian(out, Adler32(data));
+// The zlib stream of `data` at the best compression. The build runs this; it has memory for it.
+Bytes Compressed(const Bytes& data) {
+    uLongf size = compressBound(data.size());
+    Bytes out(size);
+    if (compress2(out.data(), &size, data.data(), data.size(), Z_BEST_COMPRESSION) != Z_OK) {
+        std::fputs("icon_generator: zlib cannot compress the image\n", stderr);
+        std::exit(1);
+    }
+    out.resize(size);
     return out;
 }
 
@@ -101,7 +59,7 @@ Bytes EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
         const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
         rows.insert(rows.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
-    PutChunk(out, "IDAT", ZlibStored(rows));
+    PutChunk(out, "IDAT", Compressed(rows));
     PutChunk(out, "IEND", {});
     return out;
 }

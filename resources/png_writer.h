@@ -1,6 +1,5 @@
-// A PNG encoder small enough to need no library: 8-bit RGBA, no filtering, and the image data in
-// stored (uncompressed) deflate blocks, so that all it computes is the two checksums the format
-// asks for, CRC-32 for each chunk and Adler-32 for the zlib stream.
+// A small PNG encoder: 8-bit RGBA, no filtering, the image data compressed by zlib at its best
+// level and each chunk's CRC-32 from zlib too.
 #pragma once
 
 #include <cstdint>

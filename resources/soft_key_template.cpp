@@ -38,18 +38,20 @@ bool ParseSoftKeyTemplate(const void* data, std::size_t size, SoftKeyTemplate* r
 
 int SoftKeyOfVirtualKey(std::uint32_t virtualKey) {
     switch (virtualKey) {
-        case VK_F1: return 0;
-        case VK_F2: return 1;
+        case VK_F1:
+        case VK_F5: return 0;
+        case VK_F2:
+        case VK_F6: return 1;
         default: return -1;
     }
 }
 
 std::uint32_t SoftKeyVirtualKeyOfFunctionKey(int number) {
-    switch (number) {
-        case 1:
-        case 5: return VK_F1;
-        case 2:
-        case 6: return VK_F2;
-        default: return 0;
+    // Function keys F1 to F24 are consecutive virtual keys.
+    constexpr int FUNCTION_KEYS = 24;
+    if (number < 1 || number > FUNCTION_KEYS) {
+        return 0;
     }
+    const int softKey = SoftKeyOfVirtualKey(VK_F1 + static_cast<std::uint32_t>(number - 1));
+    return softKey < 0 ? 0 : VK_F1 + static_cast<std::uint32_t>(softKey);
 }

@@ -27,11 +27,12 @@ struct SoftKeyTemplate {
 // labels.
 bool ParseSoftKeyTemplate(const void* data, std::size_t size, SoftKeyTemplate* result);
 
-// F1 presses the left soft key and F2 the right one, as the smartphone's soft-key buttons do: the
-// key's index, or -1 for any other virtual key.
+// F1 and F5 press the left soft key and F2 and F6 the right one, as the smartphone's soft-key
+// buttons do (F5 and F6 too because many terminals and desktops keep F1 for their own help, and F5
+// refreshes on a desktop): the key's index, or -1 for any other virtual key.
 int SoftKeyOfVirtualKey(std::uint32_t virtualKey);
 
-// The Linux programs' function keys: F1 and F5 are the left soft key, F2 and F6 the right one (F5
-// and F6 because many terminals and desktops keep F1 for their own help). The virtual key that
-// function key `number` stands for (VK_F1, VK_F2), or 0 when it presses no soft key.
+// The Linux programs' function keys, by the same map: the virtual key of the soft key that
+// function key `number` presses (VK_F1 for the left, VK_F2 for the right), or 0 when it presses
+// none.
 std::uint32_t SoftKeyVirtualKeyOfFunctionKey(int number);

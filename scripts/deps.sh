@@ -32,21 +32,24 @@ need_foreign_architecture() {
 
 # What every build of the program needs.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config)
+BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config zlib1g-dev)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in, the tools that make, read and check the Debian package, Python to read the icons
-# back, and the source and shell checkers with git, which lists the tree's files for them.
+# program in with the descriptions of the terminal types it is tried under, the tools that make,
+# read and check the Debian package, Python to read the icons back, and the source and shell
+# checkers with git, which lists the tree's files for them.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux dpkg-dev file man-db lintian python3 clang-format
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term dpkg-dev file man-db lintian python3 clang-format
     shellcheck git)
-# What the window program (GTK 4) needs to build, and what its tests need to run it as a person
-# would: a virtual X display, a session bus and the accessibility bus, the accessibility tree read
-# from Python, typed keys on X11, a headless Wayland compositor, and the desktop's checkers of its
-# .desktop file and AppStream metainfo.
+# What the window program (GTK 4 and libadwaita) needs to build, and what its tests need to run it
+# as a person would: a virtual X display, a session bus and the accessibility bus, the
+# accessibility tree read from Python (with GLib's bindings, which also serve the stand-in settings
+# portal), the application's actions called on the bus (gdbus), typed keys on X11, a headless
+# Wayland compositor, and the desktop's checkers of its .desktop file and AppStream metainfo.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev)
+WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev libadwaita-1-dev zlib1g-dev)
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi xdotool xclip weston desktop-file-utils appstream)
+WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin xdotool xclip weston
+    desktop-file-utils appstream)
 
 # This machine's Debian entries for bookworm and its updates and security suites, as
 # "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.

@@ -37,7 +37,7 @@ ctest --preset fuzz -j "$jobs"
 # The Win32 build: cross-compiled with mingw-w64, signed, packaged as an installer (wixl, msitools)
 # and tested under Wine on a virtual display; llvm-readobj reads the executable's headers. The
 # differential runs size the real edit control in the characters of a fixed-pitch font.
-need_packages mingw-w64 wine wine64 xvfb osslsigncode openssl imagemagick llvm fonts-dejavu-core wixl msitools
+need_packages mingw-w64 zlib1g-dev wine wine64 xvfb osslsigncode openssl imagemagick llvm fonts-dejavu-core wixl msitools
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs"

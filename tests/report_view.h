@@ -42,6 +42,7 @@ inline void Reading(std::uint8_t externalPower, std::uint8_t percent) {
     OsPowerStatus status{};
     status.ACLineStatus = externalPower;
     status.BatteryLifePercent = percent;
+    status.BatteryLifeTime = status.BatteryFullLifeTime = POWER_TIME_UNKNOWN;
     host::SetPowerStatusOverride(&status);
 }
 

@@ -14,7 +14,8 @@
 # place twice a tick, as the kernel rewrites it). The same is done for Tollwick and the limit over a
 # tree of 100 batteries. Start-up is timed in a pseudo-terminal by bench/startup_time.c, to the first report on
 # screen (at 80 x 24 and at 200 x 60) and for the whole process of `--version`, beside the whole
-# process of `acpi -b` and of `true`, which is what the harness itself takes.
+# process of `acpi -b`, of `acpi -v` (its version print, the peer of `--version`) and of `true`,
+# which is what the harness itself takes.
 # Usage: tools/measure-peers.sh [build folder] [window seconds]   (defaults build/host, 130)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -204,11 +205,12 @@ kill "$changer"
 # Each is the median of 25 starts, taken as 5 rounds of 5 that go through every program in turn,
 # so that a busy moment of the machine falls on all of them alike.
 mkdir -m 0700 "$work/run.startup"
-startup_names=(true acpi version tollwick tollwick200 limit i3status60 i3status1)
+startup_names=(true acpi acpi_version version tollwick tollwick200 limit i3status60 i3status1)
 startup_of() {
     case $1 in
         true) echo -- true ;;
         acpi) echo -- acpi -b ;;
+        acpi_version) echo -- acpi -v ;;
         version) echo -- "$tollwick" --version ;;
         tollwick) echo --until level -- "$tollwick" ;;
         tollwick200) echo --size 200x60 --until level -- "$tollwick" ;;
@@ -217,7 +219,7 @@ startup_of() {
         i3status1) echo --until 80 -- i3status -c "$work/i3status-1.conf" ;;
     esac
 }
-declare -A startup starts
+declare -A startup startup_spread starts
 for round in 1 2 3 4 5; do
     for name in "${startup_names[@]}"; do
         # shellcheck disable=SC2046
@@ -226,7 +228,8 @@ for round in 1 2 3 4 5; do
     done
 done
 for name in "${startup_names[@]}"; do
-    startup[$name]=$(tr ' ' '\n' <<<"${starts[$name]}" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    read -r startup[$name] startup_spread[$name] < <(tr ' ' '\n' <<<"${starts[$name]}" | grep . | sort -n |
+        awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1] "-" v[NR] }')
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else printf "-" }'; }
@@ -257,15 +260,19 @@ echo "Tollwick, level changing / idle: instructions $(ratio "${instructions[toll
 echo "100 batteries: CPU time per tick Tollwick ${cpu[tollwick100]} us, limit ${cpu[limit100]} us, ratio $(ratio "${cpu[tollwick100]}" "${cpu[limit100]}");" \
      "system calls ${syscalls[tollwick100]} against ${syscalls[limit100]}, ratio $(ratio "${syscalls[tollwick100]}" "${syscalls[limit100]}")"
 echo
-echo "start-up in a pseudo-terminal, median of 25 starts (ms), and against acpi -b's whole process:"
-startup_row() { printf '| %-44s | %6s | %6s |\n' "$1" "${startup[$2]}" "$(ratio "${startup[$2]}" "${startup[acpi]}")"; }
-printf '| %-44s | %6s | %6s |\n' "" ms "/ acpi"
+echo "start-up in a pseudo-terminal, median and min-max of 25 starts (ms), and against its peer's median:"
+startup_row() {  # LABEL NAME PEER
+    printf '| %-44s | %6s | %11s | %-19s |\n' "$1" "${startup[$2]}" "${startup_spread[$2]}" \
+        "${3:+$(ratio "${startup[$2]}" "${startup[$3]}") x $3}"
+}
+printf '| %-44s | %6s | %11s | %-19s |\n' "" median min-max "against"
 startup_row "true, whole process (the harness's own cost)" true
 startup_row "acpi -b, whole process" acpi
-startup_row "Tollwick --version, whole process" version
-startup_row "Tollwick, start to first report, 80 x 24" tollwick
-startup_row "Tollwick, start to first report, 200 x 60" tollwick200
-startup_row "the limit, start to first reading" limit
-startup_row "i3status 60, start to first line" i3status60
-startup_row "i3status 1, start to first line" i3status1
+startup_row "acpi -v, whole process" acpi_version
+startup_row "Tollwick --version, whole process" version acpi_version
+startup_row "Tollwick, start to first report, 80 x 24" tollwick acpi
+startup_row "Tollwick, start to first report, 200 x 60" tollwick200 acpi
+startup_row "the limit, start to first reading" limit acpi
+startup_row "i3status 60, start to first line" i3status60 acpi
+startup_row "i3status 1, start to first line" i3status1 acpi
 INSIDE

@@ -16,6 +16,8 @@ starting it again, or tollwick in a terminal, brings that window forward.
 Keys:
   F1 or F5       Refresh, the left soft key: a new report at once
   F2 or F6       the right soft key (it does nothing)
+  F10            the main menu, with About Tollwick
+  Ctrl+W, Ctrl+Q close the window and quit
   typing, selecting, copying and pasting
                  edit the report's text (the next report replaces it)
   closing the window quits (so do SIGINT, SIGTERM and SIGHUP)
@@ -29,8 +31,8 @@ constexpr std::string_view SETTINGS_AND_EXIT = R"(  DISPLAY, WAYLAND_DISPLAY   t
 Exit status:
   0  Tollwick was closed, a running copy was brought forward instead, or the
      window could not be made (a message said so)
-  1  Tollwick cannot run here (no display, a refused setting or folder);
-     one line on standard error says why
+  1  Tollwick cannot run here (no display, a refused setting or folder), or
+     the X display went away; one line on standard error says why
   2  a bad command-line argument
 
 More in tollwick-gtk(1).

@@ -81,6 +81,8 @@ private:
 
 namespace {
 
+constexpr char BOX_RESPONSE[] = "ok";  // the box's one button
+
 // A timeout that sets *flag once `ms` real milliseconds have passed; 0 (no timeout) for a wait
 // without end.
 guint SetFlagAfter(std::int64_t ms, bool* flag) {
@@ -118,7 +120,7 @@ void EventLoop::AddSource(linux_services::EventSource& source) { sources_.push_b
 void EventLoop::Wait(host::Millis deadline) {
     clock_.CatchUp(host::MonotonicMillis());
     if (host::TakeRepaintRequest() || host::LastPowerNote() != noteShown_) {
-        noteShown_ = host::LastPowerNote();
+        noteShown_.assign(host::LastPowerNote());
         windows_.Update();
     }
     bool due = false;
@@ -168,13 +170,14 @@ int EventLoop::PresentBox(const host::MessageBoxRecord& box) {
     if (owner != nullptr && !gtk_widget_get_visible(GTK_WIDGET(owner))) {
         gtk_window_present(owner);  // the box stands over the window it belongs to
     }
-    const GtkMessageType kind = (box.type & MB_ICONERROR) == MB_ICONERROR ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
     const std::string caption = Utf8Of(box.caption);
-    GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_OK, "%s", caption.c_str());
-    if (!box.text.empty()) {
-        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", Utf8Of(box.text).c_str());
-    }
+    const std::string text = Utf8Of(box.text);
+    GtkWidget* dialog = adw_message_dialog_new(owner, caption.c_str(), text.empty() ? nullptr : text.c_str());
+    adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(dialog), BOX_RESPONSE, "_OK");
+    adw_message_dialog_set_default_response(ADW_MESSAGE_DIALOG(dialog), BOX_RESPONSE);
+    adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), BOX_RESPONSE);
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(OnBoxResponse), this);
     box_ = dialog;
     gtk_window_present(GTK_WINDOW(dialog));
@@ -183,7 +186,7 @@ int EventLoop::PresentBox(const host::MessageBoxRecord& box) {
     return IDOK;
 }
 
-void EventLoop::OnBoxResponse(GtkDialog* /*dialog*/, int /*response*/, gpointer data) {
+void EventLoop::OnBoxResponse(AdwMessageDialog* /*dialog*/, const char* /*response*/, gpointer data) {
     static_cast<EventLoop*>(data)->CloseBox();
 }
 

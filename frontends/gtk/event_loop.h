@@ -5,9 +5,11 @@
 // timers and posted messages while it waits for its button, as the real box does.
 #pragma once
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frontends/gtk/windows.h"
@@ -39,23 +41,26 @@ public:
     // Another copy asked for this one: the main window comes forward and is activated.
     void Activate();
 
-    // OsMessageBox's presenter: a modal GtkMessageDialog over the owner's window.
+    // OsMessageBox's presenter: a modal AdwMessageDialog over the owner's window.
     int PresentBox(const host::MessageBoxRecord& box);
+
+    // The application is to end: the message box, if one is up, is answered, and the main window
+    // is closed as its user closes it (WM_CLOSE).
+    void RequestClose();
 
 private:
     class SourceInContext;
 
-    void RequestClose();
     void CloseBox();
     static gboolean OnSignal(gpointer data);
-    static void OnBoxResponse(GtkDialog* dialog, int response, gpointer data);
+    static void OnBoxResponse(AdwMessageDialog* dialog, const char* response, gpointer data);
 
     linux_services::MinuteClock& clock_;
     Windows& windows_;
     std::vector<guint> signalSources_;
     std::vector<SourceInContext*> sources_;
     bool delivered_ = false;
-    std::u16string_view noteShown_;  // the power note as last shown
+    std::u16string noteShown_;  // the power note as last shown
     GtkWidget* box_ = nullptr;
 };
 

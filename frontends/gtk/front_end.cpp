@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <adwaita.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "frontends/gtk/display.h"
 #include "frontends/gtk/text_view.h"
 #include "platform/linux/printable.h"
 
@@ -18,8 +21,11 @@ namespace {
 
 std::string Described(const char* variable) {
     const char* value = std::getenv(variable);
-    return std::string(variable) + (value != nullptr ? std::string(" is \"") + value + "\"" : " is not set");
+    return std::string(variable) +
+           (value != nullptr ? " is \"" + linux_services::Printable(value) + "\"" : std::string(" is not set"));
 }
+
+std::string DisplaysDescribed() { return Described("WAYLAND_DISPLAY") + ", " + Described("DISPLAY"); }
 
 std::string g_noAnswerLine;  // made before the watchdog is set, written by it
 
@@ -32,8 +38,7 @@ void DisplayDidNotAnswer(int /*signal*/) {
 // GTK waits for a display's answer without end: a watchdog ends the program when it does not come.
 bool OpenDisplay(std::string* error) {
     g_noAnswerLine = std::string(PROGRAM) + ": the display did not answer within " +
-                     std::to_string(DISPLAY_ANSWER_SECONDS) + " seconds (" + Described("WAYLAND_DISPLAY") + ", " +
-                     Described("DISPLAY") + ")\n";
+                     std::to_string(DISPLAY_ANSWER_SECONDS) + " seconds (" + DisplaysDescribed() + ")\n";
     struct sigaction watchdog {};
     struct sigaction before {};
     watchdog.sa_handler = DisplayDidNotAnswer;
@@ -43,10 +48,12 @@ bool OpenDisplay(std::string* error) {
     alarm(0);
     sigaction(SIGALRM, &before, nullptr);
     if (!opened) {
-        *error = "cannot open a display (" + Described("WAYLAND_DISPLAY") + ", " + Described("DISPLAY") +
-                 "): start tollwick-gtk in a desktop session";
+        *error = "cannot open a display (" + DisplaysDescribed() + "): start tollwick-gtk in a desktop session";
+        return false;
     }
-    return opened;
+    SayWhenDisplayLost(gdk_display_get_default(),
+                       std::string(PROGRAM) + ": the display closed the connection (" + DisplaysDescribed() + ")\n");
+    return true;
 }
 
 // g_application_register within `timeoutMs`: a running copy that is stopped would otherwise hold a
@@ -122,6 +129,22 @@ std::string NameOwner(GDBusConnection* bus) {
            ")";
 }
 
+// Without a session bus GTK still looks there for the accessibility bus, and warns that it cannot
+// reach it. Without AT_SPI_BUS_ADDRESS no screen reader can reach the program anyway (GTK's other
+// way, the X root window's AT_SPI_BUS, is one that Debian's accessibility bus does not set), so
+// GTK's accessibility is left off instead.
+void LeaveAccessibilityOffWithoutBus() {
+    const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') {
+        return;
+    }
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        g_object_unref(bus);
+        return;
+    }
+    setenv("GTK_A11Y", "none", 1);
+}
+
 }  // namespace
 
 FrontEnd::FrontEnd() = default;
@@ -166,7 +189,18 @@ bool FrontEnd::Start(std::string* error) {
 // windows' side and serves later starts.
 void FrontEnd::BecomeRunningCopy() {
     Register();
-    windows_ = std::make_unique<Windows>(onSessionBus_ ? application_ : nullptr, [this] { loop_->Delivered(); });
+    // The application's start-up sets libadwaita up where it took the name; off the bus, or with
+    // the name held by another program, this does.
+    adw_init();
+    LeaveAccessibilityOffWithoutBus();
+    actions_ = std::make_unique<Actions>(
+        application_, [this] { loop_->RequestClose(); },
+        [this] { ShowAbout(windows_->GtkWindowOf(windows_->MainWindow())); });
+    if (onSessionBus_) {
+        actions_->InstallInApplication();
+        WatchSessionBus();
+    }
+    windows_ = std::make_unique<Windows>(application_, onSessionBus_, *actions_, [this] { loop_->Delivered(); });
     loop_ = std::make_unique<EventLoop>(*clock_, *windows_);
     loop_->Open();
     linux_services::Rendezvous& meeting = oneCopy_.Meeting();
@@ -180,7 +214,7 @@ void FrontEnd::BecomeRunningCopy() {
 // the claim has settled that this copy runs, so a name held by another program, or a bus that
 // does not answer, is said in one line and the window runs off the bus.
 void FrontEnd::Register() {
-    application_ = gtk_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS);
+    application_ = GTK_APPLICATION(adw_application_new(APPLICATION_ID, G_APPLICATION_DEFAULT_FLAGS));
     // The windows' icon, looked up in the icon theme: the one installed under the application's id.
     gtk_window_set_default_icon_name(APPLICATION_ID);
     g_signal_connect(application_, "activate", G_CALLBACK(OnActivate), this);
@@ -220,6 +254,20 @@ OsWindow FrontEnd::FindOtherCopy(std::u16string_view className, std::u16string_v
         BecomeRunningCopy();
     }
     return found;
+}
+
+// GLib ends the program with SIGTERM when the session bus goes away, which closes the window as
+// the session's end does; this says why first.
+void FrontEnd::WatchSessionBus() {
+    GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(application_));
+    if (bus != nullptr) {
+        g_signal_connect(bus, "closed", G_CALLBACK(OnBusClosed), this);
+    }
+}
+
+void FrontEnd::OnBusClosed(GDBusConnection* /*bus*/, gboolean /*remotePeerVanished*/, GError* /*error*/,
+                           gpointer /*data*/) {
+    std::fprintf(stderr, "%s: the session bus closed the connection; Tollwick closes with it\n", PROGRAM);
 }
 
 void FrontEnd::OnActivate(GApplication* /*application*/, gpointer data) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/gtk/actions.h"
 #include "frontends/gtk/event_loop.h"
 #include "frontends/gtk/windows.h"
 #include "platform/linux/minute_clock.h"
@@ -50,12 +51,15 @@ private:
     void WindowCreated(OsWindow window, std::u16string_view title);
     void StandDown();
     void WindowDestroyed(OsWindow window);
+    void WatchSessionBus();
     static void OnActivate(GApplication* application, gpointer data);
+    static void OnBusClosed(GDBusConnection* bus, gboolean remotePeerVanished, GError* error, gpointer data);
 
     GtkApplication* application_ = nullptr;
     bool onSessionBus_ = false;  // the running copy holds the application's name there
     linux_services::OneCopy oneCopy_;
     std::string lateNote_;
+    std::unique_ptr<Actions> actions_;
     std::unique_ptr<linux_services::MinuteClock> clock_;
     std::unique_ptr<Windows> windows_;
     std::unique_ptr<EventLoop> loop_;  // with the windows, once this copy runs

@@ -1,5 +1,7 @@
 #include "frontends/gtk/windows.h"
 
+#include <adwaita.h>
+
 #include <algorithm>
 
 #include "frontends/gtk/utf8.h"
@@ -11,9 +13,10 @@ namespace {
 constexpr char SOFT_KEY_INDEX[] = "tollwick-soft-key";
 constexpr char TITLE_NOTE_SEPARATOR[] = " \u2014 ";
 constexpr int HIGHEST_FUNCTION_KEY = 12;
-// A blank key's width, in characters of the text's font: enough to find and press it, little
-// enough that both keys fit the seed phone's 176 pixels.
-constexpr int BLANK_KEY_CHARACTERS = 5;
+// A blank key's width, in characters of the text's font: with the button's own padding enough to
+// find and press it (a finger's width), little enough that both keys fit the seed phone's 176
+// pixels.
+constexpr int BLANK_KEY_CHARACTERS = 2;
 
 // "F1 or F5": the function keys that press soft key `index`, from the one key map.
 std::string FunctionKeysOf(std::size_t index) {
@@ -39,8 +42,10 @@ bool IsBlank(std::u16string_view label) {
 }
 
 // A real button that presses its soft key. It takes no focus when clicked: the soft keys never
-// take it from the report view. A blank key (the right key's label is one space) gets a width to
-// be pressed by and a name for a screen reader, and every key says which function keys press it.
+// take it from the report view. A blank key (the right key's label is one space) shows nothing
+// until it is pointed at or focused, as the phone's blank key showed nothing, and gets a width to
+// be pressed by and a name for a screen reader, which its blank label must not take the place of;
+// every key says which function keys press it.
 GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     GtkWidget* button = gtk_button_new_with_label(Utf8Of(key.label).c_str());
     gtk_widget_set_focus_on_click(button, FALSE);
@@ -48,8 +53,10 @@ GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     const std::string functionKeys = FunctionKeysOf(index);
     if (IsBlank(key.label)) {
         gtk_label_set_width_chars(GTK_LABEL(gtk_button_get_child(GTK_BUTTON(button))), BLANK_KEY_CHARACTERS);
+        gtk_widget_add_css_class(button, "flat");
         gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                        index == 0 ? "Left soft key" : "Right soft key", -1);
+        gtk_accessible_reset_relation(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
     }
     if (!functionKeys.empty()) {
         gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
@@ -59,10 +66,49 @@ GtkWidget* SoftKeyButton(const host::SoftKey& key, std::size_t index) {
     return button;
 }
 
+// One line of the heading, cut with an ellipsis down to nothing: AdwWindowTitle keeps five
+// characters of the title, which with the menu and the window's controls is more than the seed
+// phone's 176 pixels.
+GtkLabel* HeadingLine(GtkWidget* heading, const char* styleClass) {
+    GtkWidget* line = gtk_label_new("");
+    gtk_label_set_ellipsize(GTK_LABEL(line), PANGO_ELLIPSIZE_END);
+    gtk_label_set_single_line_mode(GTK_LABEL(line), TRUE);
+    gtk_widget_add_css_class(line, styleClass);
+    gtk_box_append(GTK_BOX(heading), line);
+    return GTK_LABEL(line);
+}
+
+// The header bar: the title with the note under it, and the menu, as GNOME's primary menu (F10).
+GtkWidget* HeaderBar(GtkLabel** title, GtkLabel** note) {
+    GMenu* menu = g_menu_new();
+    g_menu_append(menu, "_About Tollwick", "app.about");
+    GtkWidget* menuButton = gtk_menu_button_new();
+    gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(menuButton), "open-menu-symbolic");
+    gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(menuButton), G_MENU_MODEL(menu));
+    gtk_menu_button_set_primary(GTK_MENU_BUTTON(menuButton), TRUE);
+    gtk_widget_set_tooltip_text(menuButton, "Main Menu");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
+    g_object_unref(menu);
+
+    GtkWidget* bar = adw_header_bar_new();
+    GtkWidget* lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_valign(lines, GTK_ALIGN_CENTER);
+    *title = HeadingLine(lines, "title");
+    *note = HeadingLine(lines, "subtitle");
+    gtk_widget_add_css_class(GTK_WIDGET(*note), "dim-label");
+    adw_header_bar_set_title_widget(ADW_HEADER_BAR(bar), lines);
+    // At the start, not at the end where GNOME usually has it: the title is centred between the
+    // two sides, each as wide as the wider one, and the menu beside the window's controls would
+    // make the header bar wider than the seed phone's screen.
+    adw_header_bar_pack_start(ADW_HEADER_BAR(bar), menuButton);
+    return bar;
+}
+
 }  // namespace
 
-Windows::Windows(GtkApplication* application, std::function<void()> delivered)
-    : application_(application), delivered_(std::move(delivered)) {}
+Windows::Windows(GtkApplication* application, bool onSessionBus, const Actions& actions,
+                 std::function<void()> delivered)
+    : application_(application), onSessionBus_(onSessionBus), actions_(actions), delivered_(std::move(delivered)) {}
 
 Windows::~Windows() {
     for (const Shown& shown : shown_) {
@@ -71,8 +117,13 @@ Windows::~Windows() {
 }
 
 void Windows::Created(OsWindow window, std::u16string_view title) {
-    GtkWidget* gtkWindow = application_ != nullptr ? gtk_application_window_new(application_) : gtk_window_new();
+    GtkWidget* gtkWindow = onSessionBus_ ? gtk_application_window_new(application_) : gtk_window_new();
+    if (!onSessionBus_) {
+        actions_.AddToPlainWindow(GTK_WINDOW(gtkWindow));
+    }
     gtk_window_set_default_size(GTK_WINDOW(gtkWindow), DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    Heading heading{};
+    gtk_window_set_titlebar(GTK_WINDOW(gtkWindow), HeaderBar(&heading.title, &heading.note));
     GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* clientArea = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_widget_set_vexpand(clientArea, TRUE);
@@ -89,7 +140,8 @@ void Windows::Created(OsWindow window, std::u16string_view title) {
     g_signal_connect(keys, "key-pressed", G_CALLBACK(OnKeyPressed), this);
     gtk_widget_add_controller(gtkWindow, keys);
 
-    shown_.push_back({window, std::u16string(title), GTK_WINDOW(gtkWindow), GTK_BOX(clientArea), bar, {}, {}, {}});
+    shown_.push_back(
+        {window, std::u16string(title), GTK_WINDOW(gtkWindow), heading, GTK_BOX(clientArea), bar, {}, {}, {}});
     UpdateTitle(shown_.back(), {});
 }
 
@@ -149,11 +201,15 @@ void Windows::UpdateBar(Shown& shown) {
     gtk_widget_set_visible(shown.bar, !keys.empty());
 }
 
+// The header bar shows the title with the note under it; the window's own title, which task
+// switchers show, carries the note after the title.
 void Windows::UpdateTitle(Shown& shown, std::u16string_view note) {
-    std::string title = Utf8Of(shown.title);
-    if (!note.empty()) {
-        title += TITLE_NOTE_SEPARATOR + Utf8Of(note);
-    }
+    const std::string heading = Utf8Of(shown.title);
+    const std::string noteText = Utf8Of(note);
+    gtk_label_set_text(shown.heading.title, heading.c_str());
+    gtk_label_set_text(shown.heading.note, noteText.c_str());
+    gtk_widget_set_visible(GTK_WIDGET(shown.heading.note), !note.empty());
+    const std::string title = note.empty() ? heading : heading + TITLE_NOTE_SEPARATOR + noteText;
     gtk_window_set_title(shown.gtkWindow, title.c_str());
     shown.noteShown = note;
 }

@@ -1,5 +1,6 @@
 // The window system's top-level windows shown by GTK: a GtkApplicationWindow for each, titled as
-// the application titles it, whose client area holds the window's children (the report view) and
+// the application titles it, with a header bar (the title, the note on the last power reading
+// under it, and the menu), whose client area holds the window's children (the report view) and
 // whose bottom edge holds its soft-key bar, each key a GtkButton. What the user does to a window
 // (a soft key pressed or clicked, a function key, the window closed) becomes the input the window
 // system takes, posted for the application's own loop.
@@ -13,21 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/gtk/actions.h"
 #include "platform/platform.h"
 #include "resources/soft_key_template.h"
 
 namespace gtk {
 
-// The size a window opens at: a phone's screen, upright.
+// The size a window opens at: a phone's screen, upright (GTK keeps it within the monitor's work
+// area).
 inline constexpr int DEFAULT_WIDTH = 360;
 inline constexpr int DEFAULT_HEIGHT = 640;
 
 class Windows {
 public:
-    // `delivered` is called whenever input has been given to the window system. Without an
-    // application (one not on a session bus) the windows are plain GtkWindows: an application
-    // window's accessible objects are named after the application's path on the bus.
-    Windows(GtkApplication* application, std::function<void()> delivered);
+    // `delivered` is called whenever input has been given to the window system. Off the session
+    // bus the windows are plain GtkWindows, given the application's actions by hand: an
+    // application window's accessible objects are named after the application's path on the bus.
+    Windows(GtkApplication* application, bool onSessionBus, const Actions& actions, std::function<void()> delivered);
     ~Windows();
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
@@ -48,15 +51,20 @@ public:
     OsWindow MainWindow() const;
 
 private:
+    struct Heading {  // in the header bar
+        GtkLabel* title;
+        GtkLabel* note;
+    };
     struct Shown {
         OsWindow window;
         std::u16string title;
         GtkWindow* gtkWindow;
+        Heading heading;
         GtkBox* clientArea;
         GtkWidget* bar;
         std::array<GtkWidget*, MAX_SOFT_KEYS> keys;
         std::vector<std::u16string> keyLabels;  // as the buttons show them
-        std::u16string_view noteShown;          // one of the window system's notes, or empty
+        std::u16string noteShown;               // the window system's note, or empty
     };
 
     Shown* Find(OsWindow window);
@@ -69,6 +77,8 @@ private:
     static void OnKeyClicked(GtkButton* button, gpointer data);
 
     GtkApplication* application_;
+    bool onSessionBus_;
+    const Actions& actions_;
     std::function<void()> delivered_;
     std::vector<Shown> shown_;
 };

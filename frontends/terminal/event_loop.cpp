@@ -67,7 +67,8 @@ void EventLoop::Paint() {
         return;
     }
     ScreenModel& model = snapshot_.Take(main_);
-    model.powerNote = paintedNote_ = host::LastPowerNote();
+    paintedNote_.assign(host::LastPowerNote());
+    model.powerNote.assign(paintedNote_);
     if (boxOpen_) {
         model.box.present = true;
         model.box.caption.assign(box_.caption);
@@ -90,7 +91,8 @@ void EventLoop::OnSignal(int signalNumber) {
             [[fallthrough]];
         case SIGCONT:  // after a stop of anyone's making: the shell may have changed the terminal
             screen_.Resume();
-            paintPending_ = true;
+            // A resize while stopped went to the shell: the window takes the size as it is now.
+            Resize();
             break;
         default: RequestClose(); break;
     }

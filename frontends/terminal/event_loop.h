@@ -68,8 +68,8 @@ private:
     OsWindow main_ = nullptr;
     bool paintPending_ = true;
     bool closing_ = false;
-    std::u16string_view paintedNote_;  // the title note as last painted
-    WindowSnapshot snapshot_;          // kept, so that a paint allocates nothing
+    std::u16string paintedNote_;  // the title note as last painted
+    WindowSnapshot snapshot_;     // kept, so that a paint allocates nothing
 
     bool boxOpen_ = false;
     host::MessageBoxRecord box_{};

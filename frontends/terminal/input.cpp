@@ -278,6 +278,7 @@ void TerminalInput::ReadInput() {
     if (escape < end) {
         TakeSequences(escape, static_cast<std::size_t>(end - escape));
     }
+    sequences_.EndOfRead();
 }
 
 // Through curses, all of them: the pipe is empty, since curses read it to the end the last time,
@@ -309,6 +310,14 @@ void TerminalInput::TakeSequences(const char* bytes, std::size_t count) {
 }
 
 void TerminalInput::Take(int key) {
+    if (key < KEY_MIN) {
+        InputAction action;
+        switch (sequences_.Feed(key, &action)) {
+            case EscapeSequenceReader::Result::Action: onAction_(action); return;
+            case EscapeSequenceReader::Result::Taken: return;
+            case EscapeSequenceReader::Result::NotMine: break;
+        }
+    }
     if (key == KEY_MOUSE) {
         onAction_(ReadMouse());
     } else if (key >= KEY_MIN) {

@@ -10,24 +10,13 @@
 #include <functional>
 #include <string>
 
+#include "frontends/terminal/escape_sequences.h"
+#include "frontends/terminal/input_action.h"
 #include "frontends/terminal/screen_layout.h"
 #include "platform/linux/event_source.h"
 #include "platform/platform.h"
 
 namespace terminal {
-
-inline constexpr std::uint32_t WHEEL_UP = 0;
-inline constexpr std::uint32_t WHEEL_DOWN = 1;
-
-struct InputAction {
-    enum class Kind { None, Key, Char, Click, Wheel, Resize } kind = Kind::None;
-    // Virtual key, character (up to U+10FFFF), or the wheel's way (WHEEL_UP, WHEEL_DOWN).
-    std::uint32_t value = 0;
-    int row = 0, column = 0;  // of a click
-};
-
-// A key code of the terminal (`isKeyCode`, one of curses' KEY_ values) or a typed character.
-InputAction MapKey(bool isKeyCode, std::uint32_t key);
 
 // Posts the action to the window system's queue. A click counts on a soft-key label or the scroll
 // bar of `grid`, the screen as last drawn; the bar belongs to `view`, which may be nullptr.
@@ -70,7 +59,7 @@ private:
 // the loop, its ticks or its paint, and never fills memory: what is not read yet stays in the
 // terminal's own buffer for the next wake-up. Typed text is decoded here; from the first escape
 // byte of a read on, the bytes go through curses, which knows the terminal's key and mouse
-// sequences.
+// sequences; what it does not know comes back as characters, and is read whole as a sequence.
 class TerminalInput : public linux_services::EventSource {
 public:
     static constexpr std::size_t BYTES_PER_WAKE = 1024;
@@ -108,6 +97,7 @@ private:
     ActionHandler onAction_;
     std::function<void()> onClosed_;
     InputDecoder decoder_;
+    EscapeSequenceReader sequences_;
     FILE* cursesInput_ = nullptr;
     int cursesFeed_ = -1;  // the pipe's writing end
     bool keypadOn_ = false;

@@ -55,20 +55,39 @@ const char* Capability(const char* name) {
     return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
+// Where tputs puts what it sends: it takes a function of one character and nothing else.
+std::string* g_tputsTarget = nullptr;
+int PutToTarget(int byte) {
+    g_tputsTarget->push_back(static_cast<char>(byte));
+    return byte;
+}
+
+// A capability string appended as the terminal takes it: through tputs, which does its padding
+// (vt100's "$<5>") rather than send it as text.
 void Append(std::string* sequence, const char* capability) {
     if (capability != nullptr) {
-        *sequence += capability;
+        g_tputsTarget = sequence;
+        tputs(capability, 1, PutToTarget);
+        g_tputsTarget = nullptr;
     }
 }
 
-// The mouse reporting switch as the terminal's description gives it (XM), else xterm's.
+// The mouse reporting switch as the terminal's description gives it (XM), else xterm's basic
+// mode, with SGR's reports asked for beside it: their columns do not stop at 223, and a terminal
+// that does not know them ignores the request.
 std::string MouseSwitch(bool on) {
-    if (const char* format = Capability("XM")) {
-        if (const char* text = tiparm(format, on ? 1 : 0)) {
-            return text;
-        }
+    std::string sequence = on ? "" : "\033[?1006l";
+    const char* format = Capability("XM");
+    const char* text = format != nullptr ? tiparm(format, on ? 1 : 0) : nullptr;
+    if (text != nullptr) {
+        Append(&sequence, text);
+    } else {
+        sequence += on ? "\033[?1000h" : "\033[?1000l";
     }
-    return on ? "\033[?1000h" : "\033[?1000l";
+    if (on) {
+        sequence += "\033[?1006h";
+    }
+    return sequence;
 }
 
 // Only async-signal-safe calls: the saved modes and the saved escape sequences.
@@ -144,14 +163,14 @@ TerminalSequences SequencesOf(const char* address) {
         sequences.address = FormatAnsiAddress;
     } else {
         sequences.address = [address](int row, int column, std::string* into) {
-            const char* text = tiparm(address, row, column);
-            into->assign(text != nullptr ? text : "");
+            into->clear();
+            Append(into, tiparm(address, row, column));
         };
     }
     Append(&sequences.clear, Capability("clear"));
     if (const char* plain = Capability("sgr0")) {
         for (std::size_t style = 0; style < STYLE_COUNT; ++style) {
-            sequences.styles[style] = plain;
+            Append(&sequences.styles[style], plain);
             if (STYLE_ATTRIBUTES[style].reverse) {
                 Append(&sequences.styles[style], Capability("rev"));
             }
@@ -246,6 +265,10 @@ bool Screen::Open(FILE* keys, std::string* error) {
     Append(&restoreSequence_, Capability("sgr0"));
     Append(&restoreSequence_, Capability("cnorm"));
     Append(&restoreSequence_, Capability("rmkx"));
+    // Where the terminal has no alternate screen (the Linux console, vt100, GNU screen without
+    // altscreen), the window was drawn on the shell's screen: it is cleared, the cursor at the top
+    // left. Where it has one, this clears only the alternate screen, which is left at once.
+    Append(&restoreSequence_, Capability("clear"));
     Append(&restoreSequence_, Capability("rmcup"));
     // Every byte as the terminal sent it: in the C locale curses would take the eighth bit off.
     // What it would send the terminal for this goes nowhere: it changes only what the terminal's
@@ -331,7 +354,7 @@ void Screen::Stop() {
     }
     if (std::exchange(held_, false)) {
         g_restore.armed = 0;
-        if (!startPending_) {  // the terminal shows this program: the cursor to the last line, then the rest
+        if (switchedOn_) {  // the terminal shows this program: the cursor to the last line, then the rest
             std::string leave;
             painter_.Leave(rows_ - 1, 0, &leave);
             output_.Queue(leave);
@@ -350,6 +373,7 @@ void Screen::Suspend() {
     }
     g_restore.armed = 0;
     startPending_ = false;
+    switchedOn_ = false;
     output_.WriteNow(restoreSequence_, RESTORE_TIMEOUT_MS);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.savedModes);
 }
@@ -409,6 +433,7 @@ void Screen::Paint() {
     const bool starting = std::exchange(startPending_, false);
     if (starting) {
         output_.Queue(startSequence_);  // the alternate screen, keypad and mouse modes first
+        switchedOn_ = true;
     }
     if (std::exchange(redrawAll_, false)) {
         painter_.Forget();

@@ -83,6 +83,9 @@ private:
     bool started_ = false;
     bool held_ = false;
     bool startPending_ = false;  // the next paint first switches the screen on
+    // The screen was switched on and not put back since: so it stays through a stop that was not
+    // this program's own (SIGSTOP), after which the next paint switches it on again.
+    bool switchedOn_ = false;
     bool redrawAll_ = false;
     int columns_ = DEFAULT_SCREEN_COLUMNS;
     int rows_ = DEFAULT_SCREEN_ROWS;

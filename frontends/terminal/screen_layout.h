@@ -57,7 +57,7 @@ struct BoxModel {
 
 struct ScreenModel {
     std::u16string title;
-    std::u16string_view powerNote;  // why no report is shown, or empty: one of the notes below
+    std::u16string powerNote;  // MakePowerNote's text on the last reading, or empty
     ViewModel view;
     bool hasSoftKeys = false;
     std::u16string leftLabel, rightLabel;

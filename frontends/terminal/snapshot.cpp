@@ -55,7 +55,7 @@ bool FindReportView(OsWindow mainWindow, host::WindowInfo* view) {
 ScreenModel& WindowSnapshot::Take(OsWindow mainWindow) {
     ScreenModel& model = model_;
     model.title.clear();
-    model.powerNote = {};
+    model.powerNote.clear();
     model.view.present = false;
     model.hasSoftKeys = false;
     model.leftLabel.clear();

@@ -179,9 +179,11 @@ std::string PowerSupplyDir();
 // The status that the last OsGetSystemPowerStatusEx gave, without reading again; false before any.
 bool LastPowerStatus(OsPowerStatus* status);
 // The note the front ends show by the title on the last power reading (of the last report
-// attempt), when it told no charge (255): NO_BATTERY_NOTE when it found no system battery (its
-// flag 128), else CHARGE_UNKNOWN_NOTE, for a battery whose charge cannot be read or a reading that
-// failed. Empty when it told a charge, or before any reading; reads nothing itself.
+// attempt), MakePowerNote's: NO_BATTERY_NOTE or CHARGE_UNKNOWN_NOTE when it told no charge, else
+// the system's own time left on battery or to full while charging, where the power supply gives
+// a rate ("system: 3h:55m left"); empty when it gives none, or before any reading. Reads nothing
+// itself; the text it views is rewritten by the next reading, so a front end keeps a copy of what
+// it shows to compare with.
 std::u16string_view LastPowerNote();
 
 }  // namespace host

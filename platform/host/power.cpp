@@ -1,6 +1,6 @@
 // Power status: read from the Linux power-supply class on every request (the reader in
 // power_supply.cpp keeps its descriptors from one request to the next), or a fixed status a test
-// set; the last status given is kept for the screen's note.
+// set; the last status given, and the note on it with the time to full, are kept for the screen.
 #include <string>
 #include <utility>
 
@@ -32,11 +32,8 @@ bool LastPowerStatus(OsPowerStatus* status) {
 }
 
 std::u16string_view LastPowerNote() {
-    OsPowerStatus status{};
-    if (!LastPowerStatus(&status) || status.BatteryLifePercent != detail::BATTERY_UNKNOWN) {
-        return {};
-    }
-    return status.BatteryFlag == detail::BATTERY_FLAG_NO_BATTERY ? NO_BATTERY_NOTE : CHARGE_UNKNOWN_NOTE;
+    const PowerNote& note = detail::State().lastPowerNote;
+    return {note.text, note.length};
 }
 
 }  // namespace host
@@ -49,5 +46,7 @@ int OsGetSystemPowerStatusEx(OsPowerStatus* status, int /*refresh: every request
     *status = state.powerOverridden ? state.powerOverride : state.powerReader.Read(host::CurrentDir());
     state.lastPower = *status;
     state.hasLastPower = true;
+    state.lastPowerNote =
+        MakePowerNote(*status, state.powerOverridden ? state.powerOverrideToFull : state.powerReader.SecondsToFull());
     return 1;
 }

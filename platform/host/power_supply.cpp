@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -22,19 +23,18 @@ using R = PowerSupplyReader;
 
 namespace {
 
-// Files held stay within half of what the process may open, so that the files read afresh, and
-// everything else the program opens, always find a descriptor.
-std::size_t HoldLimit() {
+// How many descriptors the process may open: the numbers below this are the ones it can have.
+std::size_t DescriptorLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return MAX_HELD_FILES;
+        return SIZE_MAX;
     }
-    return std::min<std::size_t>(MAX_HELD_FILES, static_cast<std::size_t>(limit.rlim_cur / 2));
+    return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-constexpr const char* ATTRIBUTE_NAMES[R::ATTRIBUTE_COUNT] = {"type",       "scope",      "online",     "present",
-                                                             "status",     "capacity",   "energy_now", "energy_full",
-                                                             "charge_now", "charge_full"};
+constexpr const char* ATTRIBUTE_NAMES[R::ATTRIBUTE_COUNT] = {
+    "type",        "scope",      "online",      "present",   "status",      "capacity",          "energy_now",
+    "energy_full", "charge_now", "charge_full", "power_now", "current_now", "time_to_empty_now", "time_to_full_now"};
 
 // A watch with these sees any entry made, removed or renamed in a folder, and the folder go.
 constexpr std::uint32_t ENTRY_CHANGES =
@@ -60,6 +60,8 @@ struct Survey {
     bool batteryPresent = false;
     bool charging = false;
     Weighing alike, byEnergy, byCharge;
+    TimeSums toEmpty;  // of the batteries not charging
+    TimeSums toFull;   // of those charging
 };
 
 // Weighted mean, rounded to the nearest percent; 255 when no battery told its charge.
@@ -147,7 +149,8 @@ public:
                 return false;
             }
             const bool readAtEveryReport = attribute != R::TYPE && attribute != R::SCOPE;
-            if (readAtEveryReport && supply_.holdable && reader_.held_ < reader_.holdLimit_) {
+            if (readAtEveryReport && supply_.holdable && reader_.held_ < reader_.holdLimit_ &&
+                LeavesEnoughFree(opened.Get())) {
                 ++reader_.held_;
                 held = std::move(opened);
             }
@@ -163,6 +166,27 @@ public:
     bool Number(R::Attribute attribute, std::int64_t* value) {
         AttributeText text;
         return Text(attribute, &text) && ParseNumber(text, value);
+    }
+    bool SignedNumber(R::Attribute attribute, std::int64_t* value) {
+        AttributeText text;
+        return Text(attribute, &text) && ParseSignedNumber(text, value);
+    }
+
+    // What the battery tells of its time to full while it charges, else of its time left: the
+    // driver's own seconds, and its amount and rate in energy and, where energy gives no time, in
+    // charge. `discharging`: its status says so, and then it must tell a rate; a battery at rest
+    // (full, not charging) drains at the rate it tells, or none.
+    BatteryTime Time(bool charging, bool discharging) {
+        BatteryTime time;
+        std::int64_t seconds = 0;
+        if (Number(charging ? R::TIME_TO_FULL_NOW : R::TIME_TO_EMPTY_NOW, &seconds)) {
+            time.reported = seconds;
+        }
+        time.energy = FlowOf(R::ENERGY_NOW, R::ENERGY_FULL, R::POWER_NOW, charging, discharging);
+        if (time.energy.state == Flow::Missing) {
+            time.charge = FlowOf(R::CHARGE_NOW, R::CHARGE_FULL, R::CURRENT_NOW, charging, discharging);
+        }
+        return time;
     }
 
     // The battery's charge, from capacity, else energy, else charge, capped at 100; false when it
@@ -195,6 +219,35 @@ public:
     }
 
 private:
+    // Whether holding the descriptor `fd` leaves HELD_FILES_MARGIN free: every number below it is
+    // taken, since a new descriptor takes the lowest free one.
+    bool LeavesEnoughFree(int fd) const {
+        return static_cast<std::size_t>(fd) + 1 + HELD_FILES_MARGIN <= reader_.descriptorLimit_;
+    }
+
+    // The amount left to drain (now), or to fill (full - now), and the rate, in one unit. The rate
+    // first: a battery in use that tells none has nothing more to read.
+    Flow FlowOf(R::Attribute nowAttribute, R::Attribute fullAttribute, R::Attribute rateAttribute, bool charging,
+                bool discharging) {
+        Flow flow;
+        std::int64_t now = 0;
+        std::int64_t full = 0;
+        std::int64_t rate = 0;
+        const bool hasRate = SignedNumber(rateAttribute, &rate);
+        if ((!hasRate && (charging || discharging)) || !Number(nowAttribute, &now) ||
+            (charging && !Number(fullAttribute, &full))) {
+            return flow;
+        }
+        if (charging && rate < 0) {
+            flow.state = Flow::WrongSign;  // a driver that signs its rates says it is discharging
+            return flow;
+        }
+        flow.state = Flow::Known;
+        flow.amount = charging ? std::max<std::int64_t>(full - now, 0) : now;
+        flow.rate = rate < 0 ? -rate : rate;
+        return flow;
+    }
+
     R& reader_;
     R::Supply& supply_;
 };
@@ -209,17 +262,24 @@ bool SurveySupply(R& reader, R::Supply& supply, Survey* survey) {
     bool externalOnline = false;
     bool batteryPresent = false;
     bool charging = false;
+    BatteryTime time;
     std::int64_t number = 0;
     if (supply.kind == R::EXTERNAL) {
         externalOnline = files.Number(R::ONLINE, &number) && (number == 1 || number == 2);
     } else if (supply.kind == R::SYSTEM_BATTERY && !(files.Number(R::PRESENT, &number) && number == 0)) {
         batteryPresent = true;  // not an empty battery slot
-        charging = files.Is(R::STATUS, "Charging");
+        AttributeText status;
+        const bool hasStatus = files.Text(R::STATUS, &status);
+        charging = hasStatus && TextIs(status, "Charging");
         supply.counted = files.BatteryPercent(&supply.percent);
+        time = files.Time(charging, hasStatus && TextIs(status, "Discharging"));
     }
     if (files.vanished) {
         supply.counted = false;
         return false;
+    }
+    if (batteryPresent) {
+        (charging ? survey->toFull : survey->toEmpty).Add(time);
     }
     survey->externalOnline = survey->externalOnline || externalOnline;
     survey->batteryPresent = survey->batteryPresent || batteryPresent;
@@ -352,7 +412,8 @@ PowerSupplyReader::Outcome PowerSupplyReader::Refresh() {
             listed_.assign(listing_.begin(), listing_.begin() + static_cast<std::ptrdiff_t>(listingLength_));
             supplies_.clear();
             held_ = 0;
-            holdLimit_ = HoldLimit();
+            descriptorLimit_ = DescriptorLimit();
+            holdLimit_ = std::min(MAX_HELD_FILES, descriptorLimit_ / 2);
             ForEachEntry(listed_, [&](std::string_view name) {
                 Supply& supply = supplies_.emplace_back();
                 name.copy(supply.name, name.size());
@@ -371,8 +432,10 @@ PowerSupplyReader::Outcome PowerSupplyReader::Refresh() {
 OsPowerStatus PowerSupplyReader::Read(const char* dir) {
     if (dir_ != dir) {
         LetGo();
+        average_.Clear();
         dir_ = dir;
     }
+    secondsToFull_ = BATTERY_LIFE_UNKNOWN;
     if (readingsToSkip_ > 0) {
         --readingsToSkip_;
         return FAILED_READING;
@@ -404,12 +467,26 @@ OsPowerStatus PowerSupplyReader::Read(const char* dir) {
     // fails, and the next ones make no attempt.
     if (outcome == Outcome::ShortOfResources || shortOfResources_) {
         LetGo();
+        average_.Clear();
         readingsToSkip_ = skipAfterShortage_;
         skipAfterShortage_ = std::min(skipAfterShortage_ * 2, MAX_READINGS_SKIPPED);
         return FAILED_READING;
     }
     skipAfterShortage_ = 1;
-    return outcome == Outcome::Failed ? FAILED_READING : StatusFrom(survey);  // no folder: no supply
+    if (outcome == Outcome::Failed) {
+        average_.Clear();
+        return FAILED_READING;
+    }
+    OsPowerStatus status = StatusFrom(survey);  // no folder: no supply
+    // One time at a time: left on battery, to full on external power.
+    if (status.ACLineStatus == 0) {
+        status.BatteryLifeTime = SecondsOf(survey.toEmpty, Direction::ToEmpty, &average_);
+    } else if (status.ACLineStatus == 1 && survey.charging) {
+        secondsToFull_ = SecondsOf(survey.toFull, Direction::ToFull, &average_);
+    } else {
+        average_.Clear();
+    }
+    return status;
 }
 
 }  // namespace host::detail

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/battery_time.h"
 #include "platform/host/power_supply_attribute.h"
 #include "platform/platform.h"
 
@@ -23,20 +24,23 @@ inline constexpr std::uint8_t BATTERY_UNKNOWN = 255;  // flag, percent and line 
 inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
 
 // The most attribute files the reader keeps open from one report to the next, and never more than
-// half the descriptors the process may open; it reads the rest by open, read and close. A laptop's
-// supplies need a handful.
+// half the descriptors the process may open, nor one that leaves fewer than HELD_FILES_MARGIN free;
+// it reads the rest by open, read and close. A laptop's supplies need a handful.
 inline constexpr std::size_t MAX_HELD_FILES = 512;
+inline constexpr int HELD_FILES_MARGIN = 8;
 
 // The reader behind the power status, kept from one request to the next so that a steady report
 // costs what the kernel must do.
 // - The folder stays open and is listed at every report (an lseek and a getdents64). A listing
 //   unlike the last (a supply plugged in, removed, or replaced by another of the same name, which
 //   has another inode) finds every supply again; only then are their types and scopes read.
-// - Up to MAX_HELD_FILES (or half the process's descriptor limit) of the attributes read at every report stay open,
-// each read with one
-//   pread; the rest are opened, read and closed. An attribute found missing is not looked for
-//   again until the supplies are found again. The batteries' sizes are read only when there are
-//   several to weigh.
+// - Up to MAX_HELD_FILES of the attributes read at every report stay open, each read with one
+//   pread; the rest are opened, read and closed. A file is held only while at least
+//   HELD_FILES_MARGIN descriptors stay free beside it (a new descriptor takes the lowest free
+//   number, so its number tells how many are open below it), so that a reading finds a descriptor
+//   for the files it opens afresh, and the rest of the program for its own, however many were
+//   open before. An attribute found missing is not looked for again until the supplies are found
+//   again. The batteries' sizes are read only when there are several to weigh, or one to fill.
 // - On sysfs a held file is always current: sysfs never renames over an attribute, and a removed
 //   device's attributes fail to read (ENODEV), when the supply is found afresh or left out.
 //   Elsewhere a file can be replaced under its descriptor, so an inotify watch on the folder and
@@ -62,7 +66,19 @@ public:
     // every one of them has it, else by charge_full when every one has that (the two units do not
     // mix), else counted alike: a battery known only by its capacity has no size to weigh it by.
     // 255 when no battery tells its charge.
+    // BatteryLifeTime: on battery (line status 0), the seconds the system batteries have left:
+    // time_to_empty_now of a battery alone, else energy_now over power_now, else charge_now over
+    // current_now, several batteries summed (what they hold over what they draw together), the
+    // rate averaged over the last few readings (RateAverage). A rate below 0 counts by its
+    // magnitude (some drivers sign a discharge). Unknown (BATTERY_LIFE_UNKNOWN) on external power,
+    // or when a battery that is discharging tells no rate, or the rate is 0.
+    // BatteryFullLifeTime, a full battery's life, is not told: unknown.
     OsPowerStatus Read(const char* dir);
+    // The seconds to a full charge at the last reading, while on external power and a battery
+    // charges: time_to_full_now, else (energy_full - energy_now) over power_now, else the same in
+    // charge, of the charging batteries; BATTERY_LIFE_UNKNOWN when it charges at no rate, a rate
+    // below 0 (the wrong sign for charging), or when nothing charges (a full battery).
+    std::uint32_t SecondsToFull() const { return secondsToFull_; }
     // How many times the folder has been listed: once for every report that tried to read it.
     std::size_t Listings() const { return listings_; }
 
@@ -79,6 +95,10 @@ public:
         ENERGY_FULL,
         CHARGE_NOW,
         CHARGE_FULL,
+        POWER_NOW,
+        CURRENT_NOW,
+        TIME_TO_EMPTY_NOW,
+        TIME_TO_FULL_NOW,
         ATTRIBUTE_COUNT
     };
     enum Kind { SYSTEM_BATTERY, EXTERNAL, OTHER };
@@ -110,12 +130,15 @@ private:
     std::vector<char> listed_;      // the folder's records the supplies were found in
     std::vector<char> listing_;     // the folder's records as listed now
     std::size_t listingLength_ = 0;
-    std::size_t held_ = 0;           // files opened to be held since the supplies were found
-    std::size_t holdLimit_ = 0;      // how many may be, set when the supplies are found
-    bool shortOfResources_ = false;  // in this reading
+    std::size_t held_ = 0;             // files opened to be held since the supplies were found
+    std::size_t holdLimit_ = 0;        // how many may be, set when the supplies are found
+    std::size_t descriptorLimit_ = 0;  // the process's descriptor limit then
+    bool shortOfResources_ = false;    // in this reading
     int readingsToSkip_ = 0;
     int skipAfterShortage_ = 1;
     std::size_t listings_ = 0;
+    RateAverage average_;
+    std::uint32_t secondsToFull_ = BATTERY_LIFE_UNKNOWN;
 };
 
 }  // namespace host::detail

@@ -80,4 +80,18 @@ bool ParseNumber(const AttributeText& text, std::int64_t* value) {
     return true;
 }
 
+bool ParseSignedNumber(const AttributeText& text, std::int64_t* value) {
+    if (text.length < 2 || text.bytes[0] != '-') {
+        return ParseNumber(text, value);
+    }
+    AttributeText magnitude{};
+    magnitude.length = text.length - 1;
+    std::memcpy(magnitude.bytes, text.bytes + 1, magnitude.length);
+    if (!ParseNumber(magnitude, value)) {
+        return false;
+    }
+    *value = -*value;
+    return true;
+}
+
 }  // namespace host::detail

@@ -62,5 +62,7 @@ bool TextIs(const AttributeText& text, const char* word);
 
 // A non-negative decimal number that fits the kernel's int attributes; nothing else counts.
 bool ParseNumber(const AttributeText& text, std::int64_t* value);
+// The same, or its negative after a minus sign: a rate, which some drivers give signed.
+bool ParseSignedNumber(const AttributeText& text, std::int64_t* value);
 
 }  // namespace host::detail

@@ -51,11 +51,12 @@ void InjectFailure(Failure failure, bool on) {
     }
 }
 
-void SetPowerStatusOverride(const OsPowerStatus* status) {
+void SetPowerStatusOverride(const OsPowerStatus* status, std::uint32_t secondsToFull) {
     detail::Process& state = detail::State();
     state.powerOverridden = status != nullptr;
     if (status != nullptr) {
         state.powerOverride = *status;
+        state.powerOverrideToFull = secondsToFull;
     }
 }
 

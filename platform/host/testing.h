@@ -5,6 +5,7 @@
 // it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ void InjectFailure(Failure failure, bool on = true);
 
 // ---- Power status ----
 // A fixed power status instead of the folder, for readings the folder cannot give (103 percent,
-// say); nullptr goes back to the folder.
-void SetPowerStatusOverride(const OsPowerStatus* status);
+// say), with the time to full the folder would give beside it; nullptr goes back to the folder.
+void SetPowerStatusOverride(const OsPowerStatus* status, std::uint32_t secondsToFull = POWER_TIME_UNKNOWN);
 
 }  // namespace host

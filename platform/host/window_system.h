@@ -102,13 +102,16 @@ struct Process {
     // find_window.cpp: the finder, and every handle it returned
     RemoteWindows remote;
     std::vector<OsWindow> remoteHandles;
-    // power.cpp: the folder a test named (empty: the setting holds), a fixed status, the last
-    // status given, and the reader with its descriptors, let go with the rest at Reset
+    // power.cpp: the folder a test named (empty: the setting holds), a fixed status (with its time
+    // to full), the last status given and the note on it, and the reader with its descriptors, let
+    // go with the rest at Reset
     std::string powerSupplyDir;
     bool powerOverridden = false;
     OsPowerStatus powerOverride{};
+    std::uint32_t powerOverrideToFull = BATTERY_LIFE_UNKNOWN;
     bool hasLastPower = false;
     OsPowerStatus lastPower{};
+    PowerNote lastPowerNote{};
     PowerSupplyReader powerReader;
     // A front end's own state (the terminal's FrontEnd) is not here: it hooks into this one through
     // the idle wait, the presenter, the finder and the observer above.

@@ -6,9 +6,6 @@
 // new DPI.
 #include "platform/win32/win32.h"
 
-namespace {
-
-// The DPI at which the system's metrics and SystemParametersInfoW's fonts are given.
 UINT SystemDpi() {
     const HDC screen = GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
@@ -17,6 +14,8 @@ UINT SystemDpi() {
     }
     return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
+
+namespace {
 
 // GetDpiForWindow came with Windows 10 1607; the program also runs on Windows 7 and 8, where a
 // window is drawn at the system's DPI. It is looked up when asked for, which is rare: once for a

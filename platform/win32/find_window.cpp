@@ -125,6 +125,10 @@ OsWindow OsFindWindow(const char16_t* className, const char16_t* title) {
 int OsSetForegroundWindow(OsWindow window) {
     // The smartphone reads a set lowest bit as "with its owned windows"; the desktop has no such
     // convention and would take the handle as no window at all.
-    const auto handle = reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1};
-    return SetForegroundWindow(reinterpret_cast<HWND>(handle));
+    const HWND handle = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) & ~std::uintptr_t{1});
+    // A phone's window is never minimised; a desktop one that is comes back at its size.
+    if (IsIconic(handle)) {
+        ShowWindow(handle, SW_RESTORE);
+    }
+    return SetForegroundWindow(handle);
 }

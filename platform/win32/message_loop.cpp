@@ -44,7 +44,7 @@ int OsTranslateMessage(const OsMsg* msg) {
         return 0;
     }
     const MSG desktop = ToMsg(*msg);
-    // The smartphone's soft keys are hardware keys; here F1 and F2 stand in for them, on the way
+    // The smartphone's soft keys are hardware keys; here F1 and F2 (and F5 and F6) stand in for them, on the way
     // through the application's own loop.
     PressSoftKeyForKey(desktop);
     return TranslateMessage(&desktop);

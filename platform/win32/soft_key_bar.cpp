@@ -1,7 +1,7 @@
 // The soft-key bar, which the desktop lacks. Its nearest form is a menu bar: the window gets one
 // item per key, outside its client area, the left key first and the right key at the right edge.
 // Each item's identifier is its key's command, so that choosing it sends WM_COMMAND to the window;
-// F1 and F2 press the two keys as the smartphone's soft-key buttons do.
+// F1 and F2 (and F5 and F6) press the two keys as the smartphone's soft-key buttons do.
 #include "platform/win32/win32.h"
 #include "resources/soft_key_template.h"
 

@@ -26,7 +26,7 @@ static_assert(sizeof(OsWParam) == sizeof(WPARAM) && sizeof(OsLParam) == sizeof(L
                   sizeof(OsResult) == sizeof(LRESULT),
               "message arguments and results are passed through unchanged");
 
-// Soft-key bar stand-in (soft_key_bar.cpp): F1 and F2 press the left and right keys of the bar of
+// Soft-key bar stand-in (soft_key_bar.cpp): F1 and F5, F2 and F6 press the left and right keys of the bar of
 // the top-level window that `msg` is for. Returns true when the key pressed a soft key.
 bool PressSoftKeyForKey(const MSG& msg);
 
@@ -35,3 +35,14 @@ bool PressSoftKeyForKey(const MSG& msg);
 // suggests (WM_DPICHANGED) and its children the font for the new DPI.
 void SetMessageFontForWindowDpi(HWND child);
 void OnDpiChanged(HWND window, UINT dpi, const RECT& suggested);
+
+// The DPI at which the system's metrics and SystemParametersInfoW's fonts are given (dpi.cpp).
+UINT SystemDpi();
+
+// The note bar (note_bar.cpp): a status bar along the foot of a top-level window, made when the
+// window is created, placed again when its size changes, and showing the note of the latest power
+// reading. Its height is taken off the client area that the application gets.
+void AddNoteBar(HWND owner);
+LONG NoteBarHeight(HWND owner);
+void PlaceNoteBar(HWND owner);
+void ShowPowerNote(const OsPowerStatus& status);

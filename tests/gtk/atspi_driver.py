@@ -21,6 +21,8 @@ was seen on standard error) when it did not.
     atspi_driver.py wait-windows APP SECONDS COUNT  the APPs show exactly COUNT windows
     atspi_driver.py wait-dialog APP SECONDS         prints the texts of APP's dialog once it is up
     atspi_driver.py wait-no-dialog APP SECONDS      APP shows no dialog
+    atspi_driver.py window-texts APP TITLE SECONDS  prints the texts of APP's window of that title
+                                                    (its labels, on every page) once it is up
     atspi_driver.py tree APP                        prints APP's tree, for a failing test's log
 """
 
@@ -100,10 +102,18 @@ def poll(seconds, probe):
         time.sleep(POLL_SECONDS)
 
 
+def pressable(node):
+    try:
+        return node.queryAction().nActions > 0
+    except NotImplementedError:
+        return False
+
+
 def button(name, label):
     """The button of that accessible name, or else of that label: GTK 4.8 names a button with a
-    mnemonic by its raw label and its label together ("_OK OK")."""
-    buttons = find_all(name, "push button")
+    mnemonic by its raw label and its label together ("_OK OK"). Of a menu button, whose inner
+    button takes its name, the one that can be pressed. A menu's items are buttons too."""
+    buttons = [node for node in find_all(name, "push button") + find_all(name, "menu item") if pressable(node)]
     for node in buttons:
         if node.name == label:
             return node
@@ -119,6 +129,13 @@ def dialog_texts(name):
             texts = [window.name]
             texts += [node.name for node in walk(window) if node.getRoleName() == "label" and node.name]
             return texts
+    return None
+
+
+def window_texts(name, title):
+    for window in windows(name):
+        if window.name == title and showing(window):
+            return [node.name for node in walk(window) if node.getRoleName() == "label" and node.name]
     return None
 
 
@@ -225,6 +242,12 @@ def main(argv):
         if poll(float(args[0]), lambda: True if dialog_texts(app) is None else None):
             return 0
         return fail(f"{app} still shows a dialog: {dialog_texts(app)}")
+    if command == "window-texts":
+        texts = poll(float(args[1]), lambda: window_texts(app, args[0]))
+        if texts is None:
+            return fail(f"{app} shows no window {args[0]!r}; windows: {[w.name for w in windows(app)]}")
+        print("\n".join(texts))
+        return 0
     if command == "tree":
         for found in applications(app):
             dump(found)

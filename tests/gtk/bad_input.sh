@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What the window program does with what it cannot use. No display, a display that never answers,
+# What the window program does with what it cannot use. No display, a display that never answers
+# or whose name could move the cursor,
 # a refused setting or runtime folder: one line on standard error and exit code 1. No session bus:
 # nothing to say, and one copy kept all the same. A power-supply tree that
 # tells no charge: the window with the title's note and no report, closed with 0.
@@ -15,6 +16,12 @@ one_line_error() {  # NAME PATTERN [SECONDS]
 battery 80
 start no_display -u DISPLAY -u WAYLAND_DISPLAY -u GDK_BACKEND
 one_line_error no_display "cannot open a display (WAYLAND_DISPLAY is not set, DISPLAY is not set)"
+
+# A display's name with control characters and 5,000 characters: escaped and cut, in one line.
+long_name=$'\e[2J\n'$(printf 'x%.0s' $(seq 5000))
+start garbled_display -u WAYLAND_DISPLAY "DISPLAY=$long_name" GDK_BACKEND=x11
+one_line_error garbled_display 'DISPLAY is "\\x1b\[2J\\x0axxx*\.\.\."): start tollwick-gtk'
+(($(wc -c <"$SESSION/garbled_display.stderr") < 300)) || fail "the display's name was not cut: $(wc -c <"$SESSION/garbled_display.stderr") bytes"
 
 # A compositor's socket that takes the connection and never answers.
 session_spawn silent /usr/bin/python3 -c "import socket, time
@@ -51,6 +58,12 @@ expect_exit no_bus_again 0
 atspi wait-windows "$APP" 5 1 || fail "not one window without a bus"
 close_window "$APP" "$TITLE"
 expect_exit no_bus 0
+# No bus named at all, nor an accessibility bus: nothing said either, GTK's warnings included.
+start no_bus_named -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS "TOLLWICK_RUNTIME_DIR=$SESSION/run"
+x11_window "$TITLE" >/dev/null || exit 1
+close_window "$APP" "$TITLE"
+expect_exit no_bus_named 0
+[ ! -s "$SESSION/no_bus_named.stderr" ] || fail "with no bus named: $(cat "$SESSION/no_bus_named.stderr")"
 
 # Power-supply trees with no charge to read, each at a start of its own, and the note each gives.
 bad_tree() {  # NAME: makes $SESSION/NAME the tree

@@ -68,24 +68,16 @@ check_package() {
     fi
 }
 
-# The terminal program: the command a relative link to the process entry, which loads the program's
-# module from beside itself; the two carry the C++ runtime they use.
+# The terminal program: one executable.
 unpack tollwick
 check_package tollwick tollwick
 depends=$(field Depends)
 for library in libc6 libncursesw6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
-entry_dir=usr/libexec/tollwick
-for file in $entry_dir/tollwick $entry_dir/tollwick-program.so; do
-    [ -f "$work/tollwick/$file" ] || fail "tollwick lacks /$file"
-    if [ "$hardened" = --hardened ]; then
-        nm -D "$work/tollwick/$file" >"$work/symbols.txt"
-        grep -q __stack_chk_fail "$work/symbols.txt" || fail "/$file is built without the stack protector"
-    fi
-done
-[ "$(readlink "$work/tollwick/usr/bin/tollwick")" = ../libexec/tollwick/tollwick ] ||
-    fail "/usr/bin/tollwick is not a relative link to /$entry_dir/tollwick"
+if [ ! -f "$work/tollwick/usr/bin/tollwick" ] || [ -L "$work/tollwick/usr/bin/tollwick" ]; then
+    fail "/usr/bin/tollwick is not the program itself"
+fi
 # Without a terminal, the program itself says so: the installed command found and ran it.
 status=0
 "$work/tollwick/usr/bin/tollwick" </dev/null >/dev/null 2>"$work/run.err" || status=$?
@@ -111,7 +103,7 @@ for word in "tollwick $(field Version)" TOLLWICK_MINUTE_MS TOLLWICK_POWER_SUPPLY
     'did not answer' 'start level'; do
     grep -q "$word" "$work/man.txt" || fail "the manual page does not mention $word"
 done
-installed=(bin/tollwick libexec/tollwick/tollwick libexec/tollwick/tollwick-program.so share/man/man1/tollwick.1.gz
+installed=(bin/tollwick share/man/man1/tollwick.1.gz
     share/doc/tollwick/README.md share/doc/tollwick/copyright share/doc/tollwick/changelog.gz)
 passed="$(basename "$deb") answers '$terminal_version'"
 

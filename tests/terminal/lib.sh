@@ -36,10 +36,10 @@ fail() {
 
 POWER_SUPPLY_TREE=$(dirname "${BASH_SOURCE[0]}")/../../scripts/power-supply-tree.sh
 
-# battery PERCENT [STATUS] [ADAPTER_ONLINE]: one battery and an adapter.
+# battery PERCENT [STATUS] [ADAPTER_ONLINE] [ATTRIBUTE=VALUE...]: one battery and an adapter.
 battery() {
     rm -rf "${POWER:?}"/*
-    "$POWER_SUPPLY_TREE" "$POWER" "$1" "${2:-Discharging}" "${3:-0}"
+    "$POWER_SUPPLY_TREE" "$POWER" "$1" "${2:-Discharging}" "${3:-0}" "${@:4}"
 }
 
 no_battery() {

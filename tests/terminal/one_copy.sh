@@ -33,6 +33,14 @@ hold_barrier() {
     holder=$!
     wait_until 5 bash -c "! flock -n -s '$WORK/barrier' true" || fail "the barrier cannot be held"
 }
+# Every start is blocked on its shared lock of the barrier: /proc/locks lists each waiter with
+# "->", the device and inode of the file in its seventh field.
+every_start_waits_on_barrier() {
+    local inode
+    inode=$(stat -c %i "$WORK/barrier")
+    [ "$(awk -v inode=":$inode" '$2 == "->" && $3 == "FLOCK" && substr($7, length($7) - length(inode) + 1) == inode' \
+        /proc/locks | wc -l)" = "$STARTS" ]
+}
 release_barrier() {
     local child
     child=$(pgrep -P "$holder" || true)
@@ -50,10 +58,10 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
     done
     wait_until 10 bash -c "[ \$(ls '$WORK'/t${trial}s*.stty-before 2>/dev/null | wc -l) = $STARTS ]" ||
         fail "trial $trial: not every start got to the barrier"
-    sleep 0.1     # each is waiting on the lock by now
+    wait_until 10 every_start_waits_on_barrier || fail "trial $trial: not every start waits on the barrier"
     release_barrier  # all released at once
     wait_until 20 all_exited_but_one "${names[@]}" || fail "trial $trial: $(copies_running "${names[@]}") copies running"
-    sleep 0.2  # a copy that would have started late has had time to show
+    # The others have ended, so the one left is all that can run.
     running=$(copies_running "${names[@]}")
     [ "$running" = 1 ] || fail "trial $trial: $running copies running"
     for name in "${names[@]}"; do

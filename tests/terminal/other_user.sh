@@ -8,12 +8,10 @@
 [ "$(id -u)" = 0 ] || { echo "SKIP: only root can start Tollwick as another user"; exit 77; }
 id nobody >/dev/null 2>&1 || { echo "SKIP: there is no user nobody"; exit 77; }
 
-# What the other user reaches: a copy of the program with the module it loads from beside itself
-# (the build may sit in a folder private to root), the power-supply tree, a runtime folder of its
-# own, and the sanitizers' suppressions.
+# What the other user reaches: a copy of the program (the build may sit in a folder private to
+# root), the power-supply tree, a runtime folder of its own, and the sanitizers' suppressions.
 chmod 0755 "$WORK"
 cp "$TOLLWICK" "$WORK/tollwick"
-cp "$(dirname "$TOLLWICK")/tollwick-program.so" "$WORK/"
 TOLLWICK=$WORK/tollwick
 RUNTIME=$WORK/run-nobody
 mkdir -m 0700 "$RUNTIME"

@@ -7,7 +7,9 @@
 MINUTE_MS=250
 PASTE_BYTES=$((10 << 20))
 battery 80
-start main TOLLWICK_MINUTE_MS=$MINUTE_MS
+# AddressSanitizer's fake stacks for use after return grow with GCC 14's: they are no memory of the
+# program's, and would be counted as its growth.
+start main TOLLWICK_MINUTE_MS=$MINUTE_MS ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_stack_use_after_return=0"
 expect_text main "time running: 0h:1m"
 pid=$(app_pid main)
 rss_kb() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status"; }
@@ -41,12 +43,26 @@ passed=$((($(now_ms) - started) / MINUTE_MS))
 # The screen is read up to a tick late at either end.
 ((minutes >= passed - 2)) || fail "$minutes minute ticks reached the screen while $passed minutes passed"
 
+# The second paste is held still once it is under way (SIGSTOP, at once: the bytes read are
+# counted with shell builtins alone), so that SIGTERM comes in its middle however fast the machine.
 read_before=$(read_bytes)
 paste
-wait_until 10 bash -c "(( \$(awk '\$1 == \"rchar:\" { print \$2 }' /proc/$pid/io) - $read_before > 100000 ))" ||
-    fail "the second paste did not go in"
+read_now() {  # into $read
+    local key value
+    while read -r key value; do
+        [ "$key" != rchar: ] || { read=$value && return; }
+    done <"/proc/$pid/io"
+}
+deadline=$((SECONDS + 60))
+read_now
+until ((read - read_before > 100000)); do
+    ((SECONDS < deadline)) || fail "the second paste did not go in"
+    read_now
+done
+kill -STOP "$pid"
 taken=$(($(read_bytes) - read_before))
 kill -TERM "$pid"
+kill -CONT "$pid"
 ((taken < PASTE_BYTES)) || fail "the second paste was over before SIGTERM"
 expect_exit main 0 10
 # The rest of the paste goes on to the shell, whose screen it fills.

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The view follows the terminal: after each resize every line of the report can be reached with
 # the keys, the scroll bar sits at the right edge, and a terminal wide enough shows the report
-# unwrapped; a tiny terminal ends nothing.
+# unwrapped; so it does after a resize while Tollwick was stopped (Ctrl-Z at a shell, which then
+# gets the news of the resize, and fg), where a line typed afterwards wraps at the new width. A tiny
+# terminal ends nothing.
 . "$(dirname "$0")/lib.sh"
 
 resize() { tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=$1" -x "$2" -y "$3"; }
+# The size that window NAME's terminal has now, as "ROWS COLUMNS".
+terminal_size_is() { [ "$(stty -F "$(pane_value "$1" '#{pane_tty}')" size)" = "$2" ]; }
 # Window NAME shows a picture ROWS rows high: the soft-key bar on its last row.
 bar_on_row() { [[ "$(screen_of "$1" | sed -n "$2p")" =~ ^\ Ref ]]; }
 
@@ -36,24 +40,52 @@ reach_every_line() {
     done <<<"$FIRST_REPORT_ON_BATTERY_80"
 }
 
+# Each line: the size at the start, the size after, and whether Tollwick runs through the resize
+# or is stopped at a shell meanwhile.
 battery 80
-for sizes in "80 24 80 5" "200 60 40 10" "40 10 80 24"; do
-    read -r from_columns from_rows columns rows <<<"$sizes"
-    name="${from_columns}x${from_rows}-to-${columns}x${rows}"
-    start "$name"
+for sizes in "80 24 80 5 running" "200 60 40 10 running" "40 10 80 24 running" "80 24 40 10 stopped"; do
+    read -r from_columns from_rows columns rows way <<<"$sizes"
+    name="${from_columns}x${from_rows}-to-${columns}x${rows}-$way"
+    if [ "$way" = running ]; then
+        start "$name"
+    else
+        shell "$name"
+        keys "$name" -l "'$TOLLWICK'"
+        keys "$name" Enter
+    fi
     resize "$name" "$from_columns" "$from_rows"
     wait_until 10 bar_on_row "$name" "$from_rows" || fail "window $name was not drawn at ${from_columns}x${from_rows}"
     expect_text "$name" "made with care"
+    pid=$(app_pid "$name")
+    if [ "$way" = stopped ]; then
+        keys "$name" C-z
+        expect_text "$name" "Stopped"
+    fi
     resize "$name" "$columns" "$rows"
+    if [ "$way" = stopped ]; then
+        # tmux sizes the terminal a moment later: the news must have gone to the shell.
+        wait_until 10 terminal_size_is "$name" "$rows $columns" || fail "window $name's terminal was never resized"
+        keys "$name" -l fg
+        keys "$name" Enter
+    fi
     wait_until 10 bar_on_row "$name" "$rows" || fail "window $name was not drawn at ${columns}x${rows}"
     wait_until 10 scroll_bar_at_right_edge "$name" "$columns" "$rows" ||
         fail "window $name: the scroll bar is not at the right edge at ${columns}x${rows}"
+    if [ "$way" = stopped ]; then  # a letter the report has none of, typed past the width
+        keys "$name" -l "$(printf 'z%.0s' {1..70})"
+        wait_until 10 bash -c "[ \"\$(tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=$name' | tr -cd z | wc -c)\" = 70 ]" ||
+            fail "window $name: a typed line did not wrap at the new width"
+    fi
     reach_every_line "$name"
     if ((rows == 24)); then  # room for the whole report, each line whole
         expect_view "$name" "$FIRST_REPORT_ON_BATTERY_80"
     fi
     keys "$name" C-c
-    expect_exit "$name" 0
+    if [ "$way" = running ]; then
+        expect_exit "$name" 0
+    else
+        wait_until 10 process_gone "$pid" || fail "window $name's Tollwick did not end"
+    fi
 done
 
 start tiny

@@ -11,6 +11,7 @@ expect_text main "made with care"
 row_of() { screen_of main | grep -nF -- "$1" | cut -d: -f1 | head -1; }
 in_view() { has_text main "$1"; }
 out_of_view() { ! has_text main "$1"; }
+out_of_view_of() { ! has_text "$1" "$2"; }
 LEVEL=" battery level : 80%"
 TAIL="made with care"
 wait_until 10 out_of_view "$LEVEL" || fail "the report's end is not what is shown"
@@ -48,4 +49,21 @@ keys main F1
 wait_until 10 in_view "$TAIL" || fail "the next report did not scroll to its end"
 keys main C-c
 expect_exit main 0
+
+# SGR's mouse reports are asked for beside the basic ones, whose columns stop at 223, also where the
+# terminal's description has no switch for them, and read: at 250 columns a click on the scroll
+# bar's up arrow, in the last column, scrolls up.
+start wide TERM=tmux-256color
+tmux -L "$TMUX_SERVER" resize-window -t "tollwick:=wide" -x 250 -y "$ROWS_"
+wait_until 10 bash -c "tmux -L '$TMUX_SERVER' capture-pane -p -t 'tollwick:=wide' | sed -n 2p | grep -q '▲$'" ||
+    fail "the window was not drawn 250 columns wide"
+wait_until 10 out_of_view_of wide "$LEVEL" || fail "the report's end is not what is shown at 250 columns"
+[ "$(pane_value wide '#{mouse_sgr_flag}')" = 1 ] || fail "SGR mouse reports were not asked for"
+for _ in 1 2 3 4 5; do
+    tmux -L "$TMUX_SERVER" send-keys -t "tollwick:=wide" -l $'\e[<0;250;2M\e[<0;250;2m'
+done
+wait_until 10 has_text wide "$LEVEL" || fail "a click on the up arrow at column 250 did not scroll up"
+has_text wide "[<0;" && fail "a mouse report was typed into the view"
+keys wide C-c
+expect_exit wide 0
 echo "scrolling: ok"

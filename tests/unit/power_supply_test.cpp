@@ -89,9 +89,16 @@ protected:
         OsPowerStatus status;
         std::memset(&status, 0xAB, sizeof status);
         EXPECT_EQ(OsGetSystemPowerStatusEx(&status, 1), 1);
-        EXPECT_EQ(status.BatteryLifeTime, UNKNOWN_LIFETIME);
-        EXPECT_EQ(status.BatteryFullLifeTime, UNKNOWN_LIFETIME);
+        EXPECT_EQ(status.BatteryFullLifeTime, UNKNOWN_LIFETIME) << "a full battery's life is not told";
         return status;
+    }
+    // Back to an empty folder and a fresh process, which has no readings before.
+    void RemoveSupplies() {
+        fs::remove_all(root_ / "devices");
+        fs::remove_all(classDir_);
+        fs::create_directories(classDir_);
+        host::Reset();
+        host::SetPowerSupplyDir(classDir_.string());
     }
 
     fs::path root_;
@@ -137,6 +144,229 @@ TEST_F(PowerSupplyTest, ChargeFromCapacityElseEnergyElseCharge) {
         EXPECT_EQ(status.ACLineStatus, 0);  // a battery is present whether or not it tells its charge
         fs::remove_all(root_ / "devices");
         fs::remove(classDir_ / "BAT0");
+    }
+}
+
+// The system's own time from each tree: BatteryLifeTime on battery, the time to full beside it while
+// charging, and the note a front end shows for it. The laptop: 40 of 50 Wh at 10.2 W.
+TEST_F(PowerSupplyTest, TimeLeftAndToFullFromTheRate) {
+    struct Case {
+        const char* name;
+        const char* adapterOnline;
+        Attributes battery;
+        Attributes second;  // a second battery BAT1, when it has any attributes
+        std::uint32_t lifeTime;
+        std::u16string note;
+    };
+    const Case cases[] = {
+        {"energy over power",
+         "0",
+         {{"status", "Discharging"},
+          {"energy_now", "40000000"},
+          {"energy_full", "50000000"},
+          {"power_now", "10200000"}},
+         {},
+         14117,
+         u"system: 3h:55m left"},
+        {"charge over current",
+         "0",
+         {{"status", "Discharging"}, {"charge_now", "1600000"}, {"current_now", "500000"}},
+         {},
+         11520,
+         u"system: 3h:12m left"},
+        {"a negative current_now counts by its magnitude",
+         "0",
+         {{"status", "Discharging"}, {"charge_now", "1600000"}, {"current_now", "-500000"}},
+         {},
+         11520,
+         u"system: 3h:12m left"},
+        {"energy before charge",
+         "0",
+         {{"status", "Discharging"},
+          {"energy_now", "40000000"},
+          {"power_now", "10200000"},
+          {"charge_now", "1600000"},
+          {"current_now", "500000"}},
+         {},
+         14117,
+         u"system: 3h:55m left"},
+        {"energy without power: charge",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"charge_now", "1600000"}, {"current_now", "500000"}},
+         {},
+         11520,
+         u"system: 3h:12m left"},
+        {"time_to_empty_now first",
+         "0",
+         {{"status", "Discharging"}, {"time_to_empty_now", "5400"}, {"energy_now", "40000000"}, {"power_now", "1"}},
+         {},
+         5400,
+         u"system: 1h:30m left"},
+        {"time_to_empty_now 0: the rate",
+         "0",
+         {{"status", "Discharging"}, {"time_to_empty_now", "0"}, {"energy_now", "40000000"}, {"power_now", "10200000"}},
+         {},
+         14117,
+         u"system: 3h:55m left"},
+        {"a full battery just unplugged drains at its rate",
+         "0",
+         {{"status", "Full"}, {"energy_now", "40000000"}, {"power_now", "10200000"}},
+         {},
+         14117,
+         u"system: 3h:55m left"},
+        {"a rate of 0",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "0"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"no rate", "0", {{"status", "Discharging"}, {"energy_now", "40000000"}}, {}, UNKNOWN_LIFETIME, u""},
+        {"a rate that cannot be read",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "lots"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"the charge alone", "0", {{"status", "Discharging"}}, {}, UNKNOWN_LIFETIME, u""},
+        {"two batteries drain as one",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "20000000"}, {"power_now", "5000000"}},
+         {{"status", "Discharging"}, {"energy_now", "20000000"}, {"power_now", "-5000000"}},
+         14400,
+         u"system: 4h:0m left"},
+        {"two batteries, one at rest",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "10200000"}},
+         {{"status", "Unknown"}, {"energy_now", "10000000"}},
+         17647,
+         u"system: 4h:54m left"},
+        {"two batteries, one discharging at no rate",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "10200000"}},
+         {{"status", "Discharging"}, {"energy_now", "10000000"}},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"two batteries in two units: no sum",
+         "0",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "10200000"}},
+         {{"status", "Discharging"}, {"charge_now", "1600000"}, {"current_now", "500000"}},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"two batteries: the sum, not one's own time",
+         "0",
+         {{"status", "Discharging"}, {"time_to_empty_now", "60"}, {"energy_now", "20000000"}, {"power_now", "5000000"}},
+         {{"status", "Discharging"}, {"energy_now", "20000000"}, {"power_now", "5000000"}},
+         14400,
+         u"system: 4h:0m left"},
+        {"charging, time_to_full_now",
+         "1",
+         {{"status", "Charging"}, {"time_to_full_now", "4200"}, {"energy_now", "40000000"}, {"power_now", "1"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u"system: 1h:10m to full"},
+        {"charging, by energy",
+         "1",
+         {{"status", "Charging"}, {"energy_now", "40000000"}, {"energy_full", "50000000"}, {"power_now", "20000000"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u"system: 0h:30m to full"},
+        {"charging, by charge",
+         "1",
+         {{"status", "Charging"}, {"charge_now", "1600000"}, {"charge_full", "2000000"}, {"current_now", "400000"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u"system: 1h:0m to full"},
+        {"charging with the adapter offline",
+         "0",
+         {{"status", "Charging"}, {"charge_now", "1600000"}, {"charge_full", "2000000"}, {"current_now", "400000"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u"system: 1h:0m to full"},
+        {"charging with a negative current: the wrong sign",
+         "1",
+         {{"status", "Charging"}, {"charge_now", "1600000"}, {"charge_full", "2000000"}, {"current_now", "-400000"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"charging at a rate of 0",
+         "1",
+         {{"status", "Charging"}, {"energy_now", "40000000"}, {"energy_full", "50000000"}, {"power_now", "0"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"charging, no full to reach",
+         "1",
+         {{"status", "Charging"}, {"energy_now", "40000000"}, {"power_now", "20000000"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"two charging, the rest to fill over both rates",
+         "1",
+         {{"status", "Charging"}, {"energy_now", "40000000"}, {"energy_full", "50000000"}, {"power_now", "10000000"}},
+         {{"status", "Charging"}, {"energy_now", "20000000"}, {"energy_full", "50000000"}, {"power_now", "10000000"}},
+         UNKNOWN_LIFETIME,
+         u"system: 2h:0m to full"},
+        {"a full battery on external power",
+         "1",
+         {{"status", "Full"}, {"energy_now", "50000000"}, {"energy_full", "50000000"}, {"power_now", "0"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+        {"discharging on external power: no time left on it",
+         "1",
+         {{"status", "Discharging"}, {"energy_now", "40000000"}, {"power_now", "10200000"}},
+         {},
+         UNKNOWN_LIFETIME,
+         u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddSupply("AC", {{"type", "Mains"}, {"online", c.adapterOnline}});
+        const fs::path battery = AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "80"}});
+        for (const auto& [attribute, text] : c.battery) {
+            WriteFile(battery / attribute, text);
+        }
+        if (c.second.size() > 0) {
+            const fs::path second = AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "20"}});
+            for (const auto& [attribute, text] : c.second) {
+                WriteFile(second / attribute, text);
+            }
+        }
+        EXPECT_EQ(Read().BatteryLifeTime, c.lifeTime);
+        EXPECT_EQ(std::u16string(host::LastPowerNote()), c.note);
+        RemoveSupplies();
+    }
+}
+
+// The rate is averaged over the last four readings that work the time out the same way: a draw that
+// jumps from minute to minute gives a steady time. Starting to charge starts the average afresh.
+TEST_F(PowerSupplyTest, TheRateIsAveragedOverTheLastReadings) {
+    const fs::path battery = AddSupply(
+        "BAT0",
+        {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "40000000"}, {"energy_full", "50000000"}});
+    struct Step {
+        const char* status;
+        const char* watts;
+        std::uint32_t lifeTime;
+        std::u16string note;
+    };
+    const Step steps[] = {
+        {"Discharging", "10", 14400, u"system: 4h:0m left"},              // 40 Wh at 10 W
+        {"Discharging", "20", 9600, u"system: 2h:40m left"},              // at 15 W, the mean of 10 and 20
+        {"Discharging", "30", 7200, u"system: 2h:0m left"},               // 20 W
+        {"Discharging", "40", 5760, u"system: 1h:36m left"},              // 25 W
+        {"Discharging", "50", 4114, u"system: 1h:8m left"},               // 35 W: 10 W no longer counts
+        {"Charging", "20", UNKNOWN_LIFETIME, u"system: 0h:30m to full"},  // 10 Wh to fill at 20 W
+        {"Discharging", "50", 2880, u"system: 0h:48m left"},              // 50 W alone
+        {"Discharging", "0", UNKNOWN_LIFETIME, u""},
+        {"Discharging", "10", 14400, u"system: 4h:0m left"},  // afresh after no rate
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.status) + " at " + step.watts + " W");
+        WriteFile(battery / "status", step.status);
+        WriteFile(battery / "power_now", std::string(step.watts) + "000000");
+        EXPECT_EQ(Read().BatteryLifeTime, step.lifeTime);
+        EXPECT_EQ(std::u16string(host::LastPowerNote()), step.note);
     }
 }
 
@@ -290,6 +520,23 @@ TEST_F(PowerSupplyTest, ShortOfDescriptorsAReadingFailsAndFindsNoBatteryMissing)
             EXPECT_EQ(status.BatteryFlag, BATTERY_UNKNOWN);
             EXPECT_EQ(status.BatteryLifePercent, BATTERY_UNKNOWN);
             EXPECT_LT(spare, 12) << "enough descriptors to read the tree";
+        }
+    }
+}
+
+// A few descriptors free are enough for every report: the files held leave some free, however
+// many the process has open already, for the files read afresh (and the rest of the program).
+TEST_F(PowerSupplyTest, AFewFreeDescriptorsReadEveryReport) {
+    AddSupply("AC", {{"type", "Mains"}, {"online", "0"}});
+    AddSupply("BAT0", {{"type", "Battery"}, {"present", "1"}, {"status", "Discharging"}, {"capacity", "80"}});
+    const std::string dir = classDir_.string();
+    // The folder, its watch and one file at a time; then a margin more, and one held.
+    for (const int spare : {3, 4, 5, 6, host::detail::HELD_FILES_MARGIN + 3}) {
+        SCOPED_TRACE("descriptors to spare: " + std::to_string(spare));
+        host::detail::PowerSupplyReader reader;
+        const DescriptorLimit limit(spare);
+        for (int report = 0; report < 3; ++report) {
+            EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, 80) << "report " << report;
         }
     }
 }

@@ -87,6 +87,9 @@ TEST(ScreenLayoutTest, TitleShowsTheQuitKeyAndTheNoteWhereTheyFit) {
         {u"", 27, " Tollwick 0.7              "},  // two spaces apart, or not at all
         {u"", 20, " Tollwick 0.7       "},         // the title goes first
         {NO_BATTERY_NOTE, 20, " Tollwick 0.7       "},
+        {u"system: 3h:55m left", 49, " Tollwick 0.7  system: 3h:55m left  Ctrl-C quits "},
+        {u"system: 3h:55m left", 48, " Tollwick 0.7               system: 3h:55m left "},
+        {u"system: 3h:55m left", 34, " Tollwick 0.7                     "},  // never a part of it
     };
     for (const Case& c : cases) {
         ScreenModel model = MainWindow({});

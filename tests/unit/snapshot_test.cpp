@@ -32,11 +32,13 @@ protected:
     // Runs the application until it first falls idle, and returns the screen it shows then, and
     // its title's note.
     static Grid FirstScreen(std::uint8_t externalPower, std::uint8_t percent, std::u16string_view* note,
-                            std::uint8_t batteryFlag = 0) {
+                            std::uint8_t batteryFlag = 0, std::uint32_t secondsLeft = POWER_TIME_UNKNOWN) {
         OsPowerStatus status{};
         status.ACLineStatus = externalPower;
         status.BatteryFlag = batteryFlag;
         status.BatteryLifePercent = percent;
+        status.BatteryLifeTime = secondsLeft;
+        status.BatteryFullLifeTime = POWER_TIME_UNKNOWN;
         host::SetPowerStatusOverride(&status);
         Grid grid(0, 0);
         host::SetIdleWait([&](host::Millis) {
@@ -53,10 +55,9 @@ protected:
     }
 };
 
-TEST_F(SnapshotTest, ShowsTheFirstReport) {
-    std::u16string_view note = u"?";
-    const Grid grid = FirstScreen(0, 80, &note);
-    const std::vector<std::string> expected = {
+// The first report on battery at 80 percent, on a screen of 50 x 16.
+const std::vector<std::string>& FirstReportScreen() {
+    static const std::vector<std::string> screen = {
         " Tollwick 0.7                        Ctrl-C quits ", " battery level : 80%                             ^",
         " start level : 3%                                :", " time running: 0h:0m                             :",
         " time left: 31h:40m                              :", " talk time left: 2h:18m                          :",
@@ -66,10 +67,25 @@ TEST_F(SnapshotTest, ShowsTheFirstReport) {
         "                                                 :", "                                                 :",
         "                                                 v", " Refresh F1/F5                            F2/F6   ",
     };
-    EXPECT_EQ(Rows(grid), expected);
+    return screen;
+}
+
+TEST_F(SnapshotTest, ShowsTheFirstReport) {
+    std::u16string_view note = u"?";
+    const Grid grid = FirstScreen(0, 80, &note);
+    EXPECT_EQ(Rows(grid), FirstReportScreen());
     EXPECT_TRUE(note.empty());
     EXPECT_EQ(grid.cursorRow, 10) << "the view has the focus: the caret is after the report";
     EXPECT_EQ(grid.cursorColumn, 47);
+}
+
+// The system's own time left goes in the title line; the report is the same.
+TEST_F(SnapshotTest, TheSystemsTimeLeftIsBesideTheReport) {
+    std::u16string_view note;
+    std::vector<std::string> expected = FirstReportScreen();
+    expected[0] = " Tollwick 0.7   system: 3h:55m left  Ctrl-C quits ";
+    EXPECT_EQ(Rows(FirstScreen(0, 80, &note, 0, 14117)), expected);
+    EXPECT_EQ(note, u"system: 3h:55m left");
 }
 
 // A snapshot kept from one paint to the next holds only what the windows show now.

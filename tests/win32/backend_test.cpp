@@ -1,6 +1,7 @@
 // The Win32 backend's own pieces, in one process under Wine: the soft-key bar stand-in (menu
-// items, their places on the bar, clicks on them, F1 and F2), the focus kept on the view on
-// activation, and the formatter's refusal of what it does not support.
+// items, their places on the bar, clicks on them, F1, F2, F5 and F6), the focus kept on the view on
+// activation, the program's icons on a class that names none, and the formatter's refusal of what
+// it does not support.
 // Usage: backend_test TOLLWICK_EXE (a Unix path: its resources are the real template and labels).
 #include <cstring>
 #include <string>
@@ -140,6 +141,8 @@ void SoftKeyBarCases(OsInstance resources) {
     const Key keys[] = {
         {"F1", VK_F1, 1, 1, CMD_REFRESH},
         {"F2", VK_F2, 1, 1, CMD_SPARE_KEY},
+        {"F5", VK_F5, 1, 1, CMD_REFRESH},
+        {"F6", VK_F6, 1, 1, CMD_SPARE_KEY},
         {"F1 held down (a repeat)", VK_F1, 1 | (LPARAM{1} << 30), 0, 0},
         {"F3", VK_F3, 1, 0, 0},
     };
@@ -153,6 +156,62 @@ void SoftKeyBarCases(OsInstance resources) {
     OsSetFocus(view);
     OsDefWindowProc(window, WM_ACTIVATE, WA_ACTIVE, 0);
     Check(GetFocus() == ToHwnd(view), "activation leaves the focus on the view");
+    OsDestroyWindow(window);
+}
+
+// The pixels of an icon's colour image, and its size.
+struct IconPixels {
+    LONG width;
+    LONG height;
+    std::string bits;
+};
+
+IconPixels PixelsOf(HICON icon) {
+    ICONINFO info{};
+    BITMAP colour{};
+    if (icon == nullptr || !GetIconInfo(icon, &info) || !GetObjectW(info.hbmColor, sizeof colour, &colour)) {
+        return {};
+    }
+    IconPixels pixels{colour.bmWidth, colour.bmHeight, std::string(colour.bmWidthBytes * colour.bmHeight, '\0')};
+    GetBitmapBits(info.hbmColor, static_cast<LONG>(pixels.bits.size()), pixels.bits.data());
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+// A class that names no icon gets the program's groups at the system's sizes, and a top-level
+// window of it answers WM_GETICON with them.
+void IconCases(OsInstance resources) {
+    OsWndClass windowClass{};
+    windowClass.lpfnWndProc = TestWindowProc;
+    windowClass.hInstance = resources;
+    windowClass.lpszClassName = u"backend icons";
+    Check(OsRegisterClass(&windowClass) != 0, "icons: a class of tollwick.exe's instance registers");
+    const OsWindow window =
+        OsCreateWindowEx(0, u"backend icons", u"backend icons", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, nullptr, 0, resources, nullptr);
+    struct Icon {
+        const char* name;
+        int classIndex;
+        WPARAM kind;
+        int group;
+        int metric;
+    };
+    for (const Icon& icon : {Icon{"big", GCLP_HICON, ICON_BIG, ICON_GROUP_MAIN, SM_CXICON},
+                             Icon{"small", GCLP_HICONSM, ICON_SMALL, ICON_GROUP_SMALL, SM_CXSMICON}}) {
+        const auto ofClass = reinterpret_cast<HICON>(GetClassLongPtrW(ToHwnd(window), icon.classIndex));
+        const int size = GetSystemMetrics(icon.metric);
+        const IconPixels pixels = PixelsOf(ofClass);
+        const IconPixels own = PixelsOf(static_cast<HICON>(
+            LoadImageW(ToHinstance(resources), MAKEINTRESOURCEW(icon.group), IMAGE_ICON, size, size, 0)));
+        const std::string name = std::string("icons: the ") + icon.name + " icon";
+        Check(ofClass != nullptr && pixels.width == size && pixels.height == size,
+              name + " of the class, " + std::to_string(size) + " pixels square, got " + std::to_string(pixels.width) +
+                  " x " + std::to_string(pixels.height));
+        Check(!own.bits.empty() && pixels.bits == own.bits, name + " drawn from group " + std::to_string(icon.group));
+        Check(SendMessageW(ToHwnd(window), WM_GETICON, icon.kind, 0) == reinterpret_cast<LRESULT>(ofClass),
+              name + " as the window's own (WM_GETICON)");
+    }
     OsDestroyWindow(window);
 }
 
@@ -189,6 +248,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const HMODULE resources = ResourcesOf(argv[1]);
     SoftKeyBarCases(ToOsInstance(resources));
+    IconCases(ToOsInstance(resources));
     FormatterCases();
     return CheckResult();
 }

@@ -84,9 +84,13 @@ void SoftKeys(HWND window, UINT dpi) {
     Check(rect.left >= frame.left && rect.right <= frame.right, "soft keys: the bar within the window");
 }
 
+// The client area above the note bar along the window's foot.
 bool ViewFillsClientArea(HWND window, HWND view) {
     RECT client{};
     GetClientRect(window, &client);
+    RECT bar{};
+    GetWindowRect(FindWindowExW(window, nullptr, L"msctls_statusbar32", nullptr), &bar);
+    client.bottom -= bar.bottom - bar.top;
     RECT viewRect{};
     GetWindowRect(view, &viewRect);
     MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&viewRect), 2);
@@ -118,10 +122,12 @@ void Report(HWND window, HWND view, UINT dpi) {
 }
 
 // Windows sends WM_DPICHANGED when the window moves to a monitor of another DPI, with the rectangle
-// it suggests there (here the window grown as the DPI, which still fits the tests' screen). The
-// view follows the window's size, and its letters grow with the DPI, to the pixel.
+// it suggests there (here the window grown as the DPI, from half the tests' screen so that it still
+// fits). The view follows the window's size, and its letters grow with the DPI, to the pixel.
 void MoveToAnotherDpi(HWND window, HWND view, UINT dpi) {
     const UINT moved = dpi * 5 / 4;
+    SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     RECT before{};
     GetWindowRect(window, &before);
     const int lettersBefore = SizeOf(ViewFont(view)).letters;

@@ -31,12 +31,16 @@ resources=$(llvm-readobj --coff-resources "$exe" | awk '
     /^  Type: /     { match($0, /ID [0-9]+/); type = substr($0, RSTART + 3, RLENGTH - 3) }
     /^    Name: /   { match($0, /ID [0-9]+/); name = substr($0, RSTART + 3, RLENGTH - 3) }
     /^      Language: / { match($0, /ID [0-9]+/); print type, name, substr($0, RSTART + 3, RLENGTH - 3) }')
-# Icons 1 to 3 in groups 106 and 107, the string block of 40001 to 40015 in US English, the
+# Icons 1 to 7 in groups 106 and 107, the string block of 40001 to 40015 in US English, the
 # soft-key bar template 102, the version information 1 in US English, the manifest 1 in no language;
 # everything else in UK English.
 expected='3 1 2057
 3 2 2057
 3 3 2057
+3 4 2057
+3 5 2057
+3 6 2057
+3 7 2057
 6 2501 1033
 10 102 2057
 14 106 2057

@@ -5,11 +5,18 @@
 //                                     window's place and the program that made it
 //   inspector soft-keys TREE          typing, F1 and F2 (TREE: the power-supply tree Wine reads)
 //   inspector menu-keys TREE          the two menu items, and a press on the bar beside them
-//   inspector second-start EXE        a second copy exits with 0 and brings the first to the front
-// TREE and EXE are Unix paths.
+//   inspector second-start EXE        a second copy exits with 0 and restores the first, minimised,
+//                                     and brings it to the front
+//   inspector desktop                 the window's frame and size, and the view and the note
+//                                     bar as it is resized and maximised
+//   inspector note TREE               the note bar's power note, after each report and minute
+//   inspector running                 waits until the window and its view are there
+//   inspector gone                    waits until no window of the class is left
 //   inspector close                   WM_CLOSE ends the process with exit code 0
+// TREE and EXE are Unix paths.
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "tests/win32/first_report.h"
 #include "tests/win32/wine_check.h"
@@ -224,10 +231,18 @@ int SoftKeys(const std::wstring& tree) {
                     "F1 makes a new report at once");
 
     SetReading(tree, false, 40);
-    const std::wstring before = ViewText(app);
-    PressKey(VK_F2);
-    TypeLetter(L'z');  // input is taken in order: once z is in, F2 has been handled
-    ExpectText(app, before + L"z", "F2 changes nothing");
+    PressKey(VK_F5);
+    ExpectTextStart(app, L" battery level : 40%\r\n start level : 80%\r\n", "F5 makes a new report at once");
+
+    // Input is taken in order: once the letter is in, the key before it has been handled.
+    for (const auto& [key, letter, name] :
+         {std::tuple{VK_F2, L'z', "F2 changes nothing"}, std::tuple{VK_F6, L'w', "F6 changes nothing"}}) {
+        SetReading(tree, false, 30);
+        const std::wstring before = ViewText(app);
+        PressKey(static_cast<WORD>(key));
+        TypeLetter(letter);
+        ExpectText(app, before + letter, name);
+    }
     return 0;
 }
 
@@ -252,6 +267,9 @@ int MenuKeys(const std::wstring& tree) {
 
 int SecondStart(const std::wstring& exe) {
     const App app = FindApp();
+    // Minimised as its button in the caption does, and left so.
+    PostMessageW(app.window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Expect(WaitFor([&] { return IsIconic(app.window) != 0; }), "the first copy is minimised");
     // Another window in front, so that the second copy has something to bring the first in front of.
     const HWND other = CreateWindowExW(0, L"STATIC", L"someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
                                        100, nullptr, nullptr, nullptr, nullptr);
@@ -275,8 +293,146 @@ int SecondStart(const std::wstring& exe) {
     Expect(first != nullptr && WaitForSingleObject(first, 0) == WAIT_TIMEOUT && IsWindow(app.window),
            "the first copy keeps running");
     Expect(WaitFor([&] { return GetForegroundWindow() == app.window; }), "the first copy comes to the front");
+    Expect(WaitFor([&] { return IsIconic(app.window) == 0 && IsWindowVisible(app.window) != 0; }),
+           "the first copy is no longer minimised");
     Expect(CountWindows(MAIN_CLASS) == 1, "the second copy made no window");
     DestroyWindow(other);
+    return 0;
+}
+
+HWND NoteBarOf(const App& app) { return FindWindowExW(app.window, nullptr, L"msctls_statusbar32", nullptr); }
+
+RECT ClientOnScreen(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The view fills the client area down to the note bar, which runs along the window's foot.
+bool ViewAboveNoteBar(const App& app, std::string* seen) {
+    const RECT client = ClientOnScreen(app.window);
+    RECT view{};
+    RECT bar{};
+    GetWindowRect(app.view, &view);
+    GetWindowRect(NoteBarOf(app), &bar);
+    char text[160];
+    std::snprintf(text, sizeof text, "client %ld,%ld-%ld,%ld, view %ld,%ld-%ld,%ld, note bar %ld,%ld-%ld,%ld",
+                  client.left, client.top, client.right, client.bottom, view.left, view.top, view.right, view.bottom,
+                  bar.left, bar.top, bar.right, bar.bottom);
+    *seen = text;
+    return bar.bottom > bar.top && view.bottom > view.top && view.left == client.left && view.top == client.top &&
+           view.right == client.right && view.bottom == bar.top && bar.left == client.left &&
+           bar.right == client.right && bar.bottom == client.bottom;
+}
+
+void ExpectLayout(const App& app, const char* when, bool (*holds)(const App&)) {
+    std::string seen;
+    if (!WaitFor([&] { return holds(app) && ViewAboveNoteBar(app, &seen); })) {
+        ViewAboveNoteBar(app, &seen);
+        Fail("%s: the view fills the client area above the note bar: %s", when, seen.c_str());
+    }
+    std::printf("%s: %s\n", when, seen.c_str());
+}
+
+int Desktop() {
+    const App app = FindApp();
+    ExpectText(app, FIRST_REPORT, "the first report");
+    const auto style = static_cast<DWORD>(GetWindowLongW(app.window, GWL_STYLE));
+    std::printf("style %08lx\n", style);
+    Expect((style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW,
+           "a desktop's frame: caption, system menu, sizing border, minimise and maximise buttons");
+
+    // Upright, as a phone, and whole inside the work area.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(app.window, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT rect{};
+    GetWindowRect(app.window, &rect);
+    const RECT& work = monitor.rcWork;
+    std::printf("window %ld,%ld %ldx%ld in the work area %ld,%ld %ldx%ld\n", rect.left, rect.top,
+                rect.right - rect.left, rect.bottom - rect.top, work.left, work.top, work.right - work.left,
+                work.bottom - work.top);
+    Expect(rect.left >= work.left && rect.top >= work.top && rect.right <= work.right && rect.bottom <= work.bottom,
+           "the window opens inside the work area");
+    Expect(rect.bottom - rect.top > rect.right - rect.left && rect.right - rect.left <= (work.right - work.left) / 2,
+           "the window opens upright, at most half the work area wide");
+
+    ExpectLayout(app, "opened", [](const App&) { return true; });
+    SetWindowPos(app.window, nullptr, 20, 20, 300, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+    ExpectLayout(app, "resized to 300 x 420", [](const App& shown) {
+        RECT now{};
+        GetWindowRect(shown.window, &now);
+        return now.right - now.left == 300 && now.bottom - now.top == 420;
+    });
+    PostMessageW(app.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ExpectLayout(app, "maximised", [](const App& shown) { return IsZoomed(shown.window) != 0; });
+    PostMessageW(app.window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ExpectLayout(app, "restored", [](const App& shown) { return IsZoomed(shown.window) == 0; });
+    ExpectText(app, FIRST_REPORT, "the report is as it was");
+    return 0;
+}
+
+std::wstring NoteText(const App& app) {
+    wchar_t text[64]{};
+    DWORD_PTR copied = 0;
+    const HWND bar = NoteBarOf(app);
+    if (bar == nullptr) {
+        Fail("the window has no note bar (a status bar)");
+    }
+    SendMessageTimeoutW(bar, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+    return text;
+}
+
+void ExpectNote(const App& app, const std::wstring& expected, const char* what) {
+    std::wstring actual;
+    if (!WaitFor([&] { return (actual = NoteText(app)) == expected; })) {
+        Fail("%s\n  expected \"%s\"\n  actual   \"%s\"", what, Escaped(expected).c_str(), Escaped(actual).c_str());
+    }
+}
+
+void RemoveBattery(const std::wstring& tree) {
+    const std::wstring battery = tree + L"\\BAT0";
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((battery + L"\\*").c_str(), &found);
+    Expect(search != INVALID_HANDLE_VALUE, "the battery's folder can be read");
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            DeleteFileW((battery + L"\\" + found.cFileName).c_str());
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    Expect(RemoveDirectoryW(battery.c_str()) != 0, "the battery is taken out");
+}
+
+// window_test.sh gives Wine a battery at 80 percent, 40 of 50 Wh, that draws 10.2 W: 3 h 55 min
+// left by the system's count, beside the report's own estimate. (Debian's arm64 Wine 8 gives no
+// time left for any battery, whatever its tree tells; there the note stays empty, as it must when
+// the system knows no time left.)
+int Note(const std::wstring& tree) {
+    const App app = FindApp();
+    ExpectText(app, FIRST_REPORT, "the first report");
+    SYSTEM_POWER_STATUS status{};
+    Expect(GetSystemPowerStatus(&status) != 0, "the system's power status");
+    if (status.BatteryLifeTime == BATTERY_LIFE_UNKNOWN) {
+        std::printf("this Wine gives no time left: the note stays empty\n");
+        ExpectNote(app, L"", "no time left from the system, no note");
+    } else {
+        ExpectNote(app, L"system: 3h:55m left", "the system's own time left, beside the report");
+    }
+    Expect(WaitFor([&] { return TitleOf(app.window) == MAIN_TITLE; }), "the title stays as it is");
+
+    // No battery: Windows reads a charge of 255, which makes no report; the note says why.
+    const std::wstring report = ViewText(app);
+    RemoveBattery(tree);
+    WriteTreeFile(tree + L"\\AC\\online", "1\n");
+    PostMessageW(app.window, WM_TIMER, 1, 0);  // the minute timer's tick
+    ExpectNote(app, L"no battery found", "a minute later, no battery");
+    BringToFront(app);
+    PressKey(VK_F1);
+    ExpectNote(app, L"no battery found", "Refresh: still no battery");
+    Expect(ViewText(app) == report, "the report view keeps its text");
+    Expect(TitleOf(app.window) == MAIN_TITLE, "the title stays as it is");
     return 0;
 }
 
@@ -311,9 +467,26 @@ int wmain(int argc, wchar_t** argv) {
     if (scenario == L"second-start" && argc == 3) {
         return SecondStart(path);
     }
+    if (scenario == L"desktop" && argc == 2) {
+        return Desktop();
+    }
+    if (scenario == L"note" && argc == 3) {
+        return Note(path);
+    }
+    if (scenario == L"running" && argc == 2) {
+        FindApp();
+        return 0;
+    }
+    if (scenario == L"gone" && argc == 2) {
+        Expect(WaitFor([] { return CountWindows(MAIN_CLASS) == 0; }), "the window is gone");
+        return 0;
+    }
     if (scenario == L"close" && argc == 2) {
         return Close();
     }
-    std::fputs("usage: inspector report | soft-keys TREE | menu-keys TREE | second-start EXE | close\n", stderr);
+    std::fputs(
+        "usage: inspector report | soft-keys TREE | menu-keys TREE | second-start EXE | desktop | note TREE | "
+        "close\n",
+        stderr);
     return 2;
 }

@@ -2,7 +2,9 @@
 # What an installer package holds, read with msiinfo without installing it: its platform and
 # installer version, the product's name, version, publisher and upgrade code, a per-machine
 # install of tollwick.exe (this build's own, byte for byte, with its version) into Program Files
-# for its platform, the Start-menu shortcut, the major upgrade, and the Programs and Features icon.
+# for its platform, the Start-menu shortcut, the major upgrade, the helper that closes a running
+# copy, and what Programs and Features shows: the icon, the comment and the size, no Change button
+# and no home page.
 # Usage: installer_tables.sh PACKAGE PLATFORM TOLLWICK_EXE VERSION   (PLATFORM: x64, x86 or arm64)
 set -euo pipefail
 package=$1 platform=$2 exe=$3 version=$4
@@ -38,9 +40,12 @@ grep -qx 'Author: The Tollwick developers' <<<"$summary" || fail "not by the pub
 tab=$'\t'
 for property in "ProductName${tab}Tollwick" "ProductVersion${tab}$version" "Manufacturer${tab}The Tollwick developers" \
     "UpgradeCode${tab}{079C5644-B38C-4202-8931-DEDA2667891E}" "ALLUSERS${tab}1" "ARPNOMODIFY${tab}1" \
-    "ARPPRODUCTICON${tab}tollwick.ico"; do
+    "ARPPRODUCTICON${tab}tollwick.ico" "ARPCOMMENTS${tab}Battery-life estimator" \
+    "ARPSIZE${tab}$((($(stat -c %s "$exe") + 1023) / 1024))"; do
     expect_row Property "$property"
 done
+# No home page: the project has none.
+! rows Property | grep -q '^ARPURLINFOABOUT' || fail "the package names a home page: $(rows Property | grep ARPURL)"
 expect_row Directory "INSTALLDIR${tab}$folder${tab}Tollwick"
 component=$(rows Component | grep -P "^Program\t" || true)
 [ "$(cut -f3,4,6 <<<"$component")" = "INSTALLDIR${tab}$attributes${tab}tollwick.exe" ] ||
@@ -59,6 +64,12 @@ expected_upgrade="{079C5644-B38C-4202-8931-DEDA2667891E}${tab}${tab}$version${ta
 $upgrade"
 rows InstallExecuteSequence | grep -qxP 'RemoveExistingProducts\t\t1401' ||
     fail "the earlier version is not removed right after InstallValidate: $(rows InstallExecuteSequence | grep Remove)"
+
+# Right before InstallValidate, the helper from the Binary table, given the installed program's path,
+# closes a running copy; the installation goes on whatever it returns (type 2 + 64).
+expect_row CustomAction "CloseRunningCopy${tab}66${tab}CloseRunning${tab}\"[INSTALLDIR]tollwick.exe\"${tab}"
+expect_row InstallExecuteSequence "CloseRunningCopy${tab}${tab}1399"
+msiinfo streams "$package" | grep -qx 'Binary.CloseRunning' || fail "the package carries no helper to close a running copy"
 
 # The program inside is this build's signed tollwick.exe.
 msiextract -C "$work" "$package" >/dev/null

@@ -15,19 +15,13 @@ here=$(dirname "$0")
 # shellcheck source=/dev/null
 . "$session/session.env"
 work=$(mktemp -d "$session/installer.XXXXXX")
+# shellcheck source=tests/win32/installer_common.sh
+. "$here/installer_common.sh"
 finish() {
-    # Whatever a failure left installed goes, so that the next run starts from the same prefix.
-    wine msiexec /x "$(windows_path "$package")" /qn >/dev/null 2>&1 || true
-    wine msiexec /x "$(windows_path "$earlier")" /qn >/dev/null 2>&1 || true
+    remove_packages "$package" "$earlier"
     rm -rf "$work"
 }
 trap finish EXIT
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 
 msiexec() {
     local status=0

@@ -1,8 +1,9 @@
 // Checks the resources built into tollwick.exe, read as Windows reads them: the string table
 // (English, United States) with its stored zeros, the soft-key bar template (English, United
-// Kingdom), the two icon groups (English, United Kingdom) with their sizes, colour depth and
-// what they show, the version information as the file's properties show it, and the manifest as
-// Windows takes it in. Usage: resource_check TOLLWICK_EXE (a Unix path).
+// Kingdom), the two icon groups (English, United Kingdom) with their sizes, colour depths, what
+// the 16-colour images show and that Windows draws each 32-bit one, the version information as the
+// file's properties show it, and the manifest as Windows takes it in, with version 6 of the common
+// controls. Usage: resource_check TOLLWICK_EXE (a Unix path).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -86,7 +87,7 @@ void SoftKeyTemplate(HMODULE module) {
     }
 }
 
-// One icon image: its size, its depth and the colours of its opaque pixels.
+// One icon image: its size, its depth and, for a 16-colour one, the colours of its opaque pixels.
 struct IconImage {
     int width;
     int height;
@@ -94,10 +95,25 @@ struct IconImage {
     std::vector<std::uint32_t> opaqueColours;  // 0xRRGGBB, sorted, without repeats
 };
 
+std::uint32_t ReadBigEndian(const std::vector<std::uint8_t>& data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4 && at + i < data.size(); ++i) {
+        value = value << 8 | data[at + i];
+    }
+    return value;
+}
+
 IconImage ReadIconImage(HMODULE module, WORD id) {
     Check(Languages(module, RT_ICON_TYPE, id) == std::vector<WORD>{ENGLISH_UK},
           "icon image " + std::to_string(id) + " is English (United Kingdom)");
     const std::vector<std::uint8_t> bmp = Data(module, RT_ICON_TYPE, id, ENGLISH_UK);
+    // The largest images are PNGs: the signature, then IHDR with the size, 8 bits and RGBA.
+    const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bmp.size() > 26 && std::equal(std::begin(png), std::end(png), bmp.begin())) {
+        const bool rgba =
+            ReadBigEndian(bmp, 12) == ReadBigEndian({'I', 'H', 'D', 'R'}, 0) && bmp[24] == 8 && bmp[25] == 6;
+        return {static_cast<int>(ReadBigEndian(bmp, 16)), static_cast<int>(ReadBigEndian(bmp, 20)), rgba ? 32 : 0, {}};
+    }
     IconImage image{static_cast<int>(Read(bmp, 4, 4)),
                     static_cast<int>(Read(bmp, 8, 4)) / 2,
                     static_cast<int>(Read(bmp, 14, 2)),
@@ -126,7 +142,9 @@ IconImage ReadIconImage(HMODULE module, WORD id) {
     return image;
 }
 
-// The group's directory: for each image its size, colour count, depth and image number.
+// The group's directory: for each image its size (0 for 256), colour count (none for 32 bits),
+// depth and image number. Each image is what the directory says, and Windows draws the group at
+// each 32-bit image's size from that image.
 void IconGroup(HMODULE module, WORD group, const std::vector<IconImage>& expected) {
     const std::string name = "icon group " + std::to_string(group);
     Check(Languages(module, RT_GROUP_ICON_TYPE, group) == std::vector<WORD>{ENGLISH_UK},
@@ -138,15 +156,29 @@ void IconGroup(HMODULE module, WORD group, const std::vector<IconImage>& expecte
     for (std::size_t i = 0; i < count && i < expected.size(); ++i) {
         const std::size_t entry = 6 + 14 * i;
         const std::string what = name + ", image " + std::to_string(i);
-        Check(Read(directory, entry, 1) == static_cast<std::uint32_t>(expected[i].width) &&
-                  Read(directory, entry + 1, 1) == static_cast<std::uint32_t>(expected[i].height) &&
-                  Read(directory, entry + 2, 1) == 16 && Read(directory, entry + 6, 2) == 4,
-              what + ": listed with its size and 16 colours");
+        const IconImage& wanted = expected[i];
+        const std::uint32_t colours = wanted.bitCount == 4 ? 16 : 0;
+        Check(Read(directory, entry, 1) == static_cast<std::uint32_t>(wanted.width % 256) &&
+                  Read(directory, entry + 1, 1) == static_cast<std::uint32_t>(wanted.height % 256) &&
+                  Read(directory, entry + 2, 1) == colours &&
+                  Read(directory, entry + 6, 2) == static_cast<std::uint32_t>(wanted.bitCount),
+              what + ": listed with its size, " + std::to_string(colours) + " colours and " +
+                  std::to_string(wanted.bitCount) + " bits");
         const IconImage image = ReadIconImage(module, static_cast<WORD>(Read(directory, entry + 12, 2)));
-        Check(image.width == expected[i].width && image.height == expected[i].height && image.bitCount == 4,
-              what + ": " + std::to_string(expected[i].width) + " x " + std::to_string(expected[i].height) +
-                  ", 4 bits a pixel");
-        Check(image.opaqueColours == Distinct(expected[i].opaqueColours), what + ": shows the colours it should");
+        Check(image.width == wanted.width && image.height == wanted.height && image.bitCount == wanted.bitCount,
+              what + ": " + std::to_string(wanted.width) + " x " + std::to_string(wanted.height) + ", " +
+                  std::to_string(wanted.bitCount) + " bits a pixel");
+        if (wanted.bitCount == 4) {
+            Check(image.opaqueColours == Distinct(wanted.opaqueColours), what + ": shows the colours it should");
+            continue;
+        }
+        const auto icon = static_cast<HICON>(
+            LoadImageW(module, MAKEINTRESOURCEW(group), IMAGE_ICON, wanted.width, wanted.height, LR_DEFAULTCOLOR));
+        ICONINFO info{};
+        BITMAP drawn{};
+        Check(icon != nullptr && GetIconInfo(icon, &info) && GetObjectW(info.hbmColor, sizeof drawn, &drawn) &&
+                  drawn.bmWidth == wanted.width && drawn.bmHeight == wanted.height && drawn.bmBitsPixel == 32,
+              what + ": Windows draws the group at " + std::to_string(wanted.width) + " pixels in 32 bits");
     }
 }
 
@@ -220,6 +252,35 @@ std::wstring Setting(HANDLE context, const wchar_t* space, const wchar_t* name) 
 // The manifest as the loader reads it: the program asks for no more rights than its user's, names
 // Windows 7, 8, 8.1 and 10 (which 11 shares) as supported, and is per-monitor DPI aware (version
 // 2, then 1) with the older setting for systems before Windows 10.
+// The context holds version 6 of the common controls, as the system's own assembly resolved it.
+void CommonControls6(HANDLE context) {
+    // The details are followed by the texts they point at; the first call gives their size.
+    SIZE_T detailsSize = 0;
+    QueryActCtxW(0, context, nullptr, ActivationContextDetailedInformation, nullptr, 0, &detailsSize);
+    std::vector<std::uint8_t> details(std::max(detailsSize, SIZE_T{sizeof(ACTIVATION_CONTEXT_DETAILED_INFORMATION)}));
+    const DWORD assemblies =
+        QueryActCtxW(0, context, nullptr, ActivationContextDetailedInformation, details.data(), details.size(), nullptr)
+            ? reinterpret_cast<const ACTIVATION_CONTEXT_DETAILED_INFORMATION*>(details.data())->ulAssemblyCount
+            : 0;
+    std::wstring found;
+    for (DWORD index = 1; index <= assemblies; ++index) {
+        SIZE_T size = 0;
+        QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &size);
+        std::vector<std::uint8_t> buffer(size);
+        if (size == 0 || !QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext,
+                                       buffer.data(), size, nullptr)) {
+            continue;
+        }
+        const auto* assembly = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
+        const std::wstring identity = assembly->lpAssemblyEncodedAssemblyIdentity;
+        if (identity.rfind(L"Microsoft.Windows.Common-Controls,", 0) == 0) {
+            found = identity;
+        }
+    }
+    Check(found.find(L"version=\"6.") != std::wstring::npos,
+          "manifest: version 6 of the common controls, not \"" + Escaped(found) + "\"");
+}
+
 void Manifest(const std::wstring& exe) {
     ACTCTXW request{};
     request.cbSize = sizeof request;
@@ -263,6 +324,7 @@ void Manifest(const std::wstring& exe) {
     Check(awareness == L"PerMonitorV2, PerMonitor",
           "manifest: DPI awareness per monitor, version 2 then 1, not \"" + Escaped(awareness) + "\"");
     Check(older == L"true/pm", "manifest: per monitor for Windows before 10, not \"" + Escaped(older) + "\"");
+    CommonControls6(context);
     ReleaseActCtx(context);
 }
 
@@ -278,8 +340,9 @@ int wmain(int argc, wchar_t** argv) {
     constexpr std::uint32_t white = 0xFFFFFF, teal = 0x008080, grey = 0x808080, red = 0xFF0000, light = 0xC0C0C0;
     StringTable(module);
     SoftKeyTemplate(module);
-    IconGroup(module, ICON_GROUP_MAIN, {{32, 32, 4, {white, teal, grey, red}}});
-    IconGroup(module, ICON_GROUP_SMALL, {{32, 32, 4, {}}, {16, 16, 4, {light, red}}});
+    IconGroup(module, ICON_GROUP_MAIN,
+              {{32, 32, 4, {white, teal, grey, red}}, {24, 24, 32, {}}, {48, 48, 32, {}}, {256, 256, 32, {}}});
+    IconGroup(module, ICON_GROUP_SMALL, {{32, 32, 4, {}}, {16, 16, 4, {light, red}}, {24, 24, 32, {}}});
     VersionInformation(exe);
     Manifest(exe);
     return CheckResult();

@@ -2,7 +2,8 @@
 # One end-to-end scenario of tollwick.exe under the tests' Wine session: makes a power-supply tree
 # for the test (on battery, 80 percent), puts it over /sys/class/power_supply in a private mount
 # namespace, starts tollwick.exe, runs the inspector's scenario, then closes the window and expects
-# exit code 0. The "report" scenario also keeps a screenshot of the window.
+# exit code 0. The "report" scenario also keeps a screenshot of the window; in the "note" one the
+# battery tells the current it draws too, so that Windows has a time left of its own.
 # TOLLWICK may be a shortcut (.lnk), which starts its target as the Start menu does.
 # The "dpi" scenario gives Wine the DPI instead and runs the DPI check, which runs the application
 # itself in its own process (so PROGRAM is the DPI check there).
@@ -38,7 +39,14 @@ trap finish EXIT
 
 # What Wine reads: a mains supply and a battery whose charge_now / charge_full is the percent.
 tree=$work/power_supply
-"$(dirname "$0")/../../scripts/power-supply-tree.sh" "$tree" - voltage_now=10000000 charge_full=1000000 charge_now=800000
+if [ "$scenario" = note ]; then
+    # At 10 V: 5 Ah full (50 Wh), 4 Ah now (40 Wh, 80 percent), 1.02 A drawn (10.2 W).
+    "$(dirname "$0")/../../scripts/power-supply-tree.sh" "$tree" - voltage_now=10000000 charge_full=5000000 \
+        charge_now=4000000 current_now=1020000
+else
+    "$(dirname "$0")/../../scripts/power-supply-tree.sh" "$tree" - voltage_now=10000000 charge_full=1000000 \
+        charge_now=800000
+fi
 # Under an ARM root (tools/arm-run.sh) Wine reads the root's /sys, which is this system's.
 mount --bind "$tree" "${TOLLWICK_WINE_ROOT:-}/sys/class/power_supply"
 
@@ -74,8 +82,9 @@ report)
         echo "screenshot: $argument"
     fi
     ;;
-soft-keys | menu-keys) inspect "$scenario" "$tree" ;;
+soft-keys | menu-keys | note) inspect "$scenario" "$tree" ;;
 second-start) inspect second-start "$exe" ;;
+desktop) inspect desktop ;;
 close) ;;
 *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac

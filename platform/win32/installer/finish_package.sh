@@ -1,5 +1,9 @@
 #!/bin/sh
 # Finishes a package that wixl made with what wixl 0.101 cannot write:
+#   - the program's size in Programs and Features (ARPSIZE, in KB, rounded up): Windows Installer
+#     works one out where the property is missing, Wine does not;
+#   - the helper that closes a running copy as an executable from the Binary table (custom action
+#     type 2, and 64: the installation goes on whatever it returns), where wixl writes a DLL's;
 #   - the version and language of tollwick.exe in the File table, from the program's own version
 #     resource, so that Windows Installer treats it as the versioned file it is;
 #   - for ARM64, which wixl does not know: the package is made as an x64 one (64-bit components, a
@@ -18,6 +22,9 @@ read -r ms_low ms_high ls_low ls_high <<WORDS
 $(od -An -tu2 -j $((at + 8)) -N 8 "$program")
 WORDS
 version=$ms_high.$ms_low.$ls_high.$ls_low
+size_kb=$((($(wc -c <"$program") + 1023) / 1024))
+msibuild "$package" -q "INSERT INTO \`Property\` (\`Property\`, \`Value\`) VALUES ('ARPSIZE', '$size_kb')"
+msibuild "$package" -q "UPDATE \`CustomAction\` SET \`Type\` = 66 WHERE \`Action\` = 'CloseRunningCopy'"
 msibuild "$package" -q "UPDATE \`File\` SET \`Version\` = '$version', \`Language\` = '1033' WHERE \`File\` = 'tollwick.exe'"
 
 [ "$platform" = arm64 ] || exit 0
