@@ -34,12 +34,12 @@ need_foreign_architecture() {
 # shellcheck disable=SC2034  # read by the scripts that source this file
 BUILD_PACKAGES=(cmake make g++ libncurses-dev pkg-config zlib1g-dev)
 # What the host tests need beyond that: the test and benchmark libraries, a terminal to run the
-# program in with the descriptions of the terminal types it is tried under, the tools that make,
-# read and check the Debian package, Python to read the icons back, and the source and shell
-# checkers with git, which lists the tree's files for them.
+# program in with the descriptions of the terminal types it is tried under and strace to watch
+# what it opens, the tools that make, read and check the Debian package, Python to read the icons
+# back, and the source and shell checkers with git, which lists the tree's files for them.
 # shellcheck disable=SC2034  # read by the scripts that source this file
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term dpkg-dev file man-db lintian python3 clang-format
-    shellcheck git)
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term strace dpkg-dev file man-db lintian python3
+    clang-format shellcheck git)
 # What the window program (GTK 4 and libadwaita) needs to build, and what its tests need to run it
 # as a person would: a virtual X display, a session bus and the accessibility bus, the
 # accessibility tree read from Python (with GLib's bindings, which also serve the stand-in settings
@@ -51,10 +51,22 @@ WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev libadwaita-1-dev z
 WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin xdotool xclip weston
     desktop-file-utils appstream)
 
-# This machine's Debian entries for bookworm and its updates and security suites, as
-# "URI SUITE COMPONENTS" lines, from both the one-line and the deb822 formats.
+# The Debian releases the set-up is tried on, by number, and the code name of each; 12 when none is
+# named. Fails on any other number.
+debian_codename() {
+    case ${1:-12} in
+    12) echo bookworm ;;
+    13) echo trixie ;;
+    *) return 1 ;;
+    esac
+}
+
+# This machine's Debian entries, as "URI SUITE COMPONENTS" lines, from both the one-line and the
+# deb822 formats, each named for the release CODENAME (bookworm when none is given) whatever release
+# this machine runs: a Debian suite is a release's code name or alias, alone or with -updates or
+# -security, and it keeps its part after the name ("bookworm-security" becomes "trixie-security").
 debian_entries() {
-    local lists=() sources=() file
+    local codename=${1:-bookworm} lists=() sources=() file
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$file" ] && lists+=("$file")
     done
@@ -81,10 +93,23 @@ debian_entries() {
             for (u = 1; u <= nu; u++)
                 for (s = 1; s <= ns; s++) print uri[u], suite[s], field["components"]
         }' "${sources[@]}"
-    } | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u
+    } | awk -v codename="$codename" '{
+        name = $2
+        part = ""
+        if (index(name, "-") > 0) {
+            part = substr(name, index(name, "-"))
+            name = substr(name, 1, index(name, "-") - 1)
+        }
+        if (name !~ /^(buster|bullseye|bookworm|trixie|forky|duke|sid|oldstable|stable|testing|unstable)$/) next
+        if (part != "" && part != "-updates" && part != "-security") next
+        $2 = codename part
+        print
+    }' | sort -u
 }
 
-# The mirror of this machine's bookworm entry, for debootstrap; empty when there is none.
+# The mirror of this machine's main Debian entry, for debootstrap of the release CODENAME (bookworm
+# when none is given); empty when there is none.
 debian_mirror() {
-    debian_entries | awk '$2 == "bookworm" { print $1; exit }'
+    local codename=${1:-bookworm}
+    debian_entries "$codename" | awk -v codename="$codename" '$2 == codename { print $1; exit }'
 }

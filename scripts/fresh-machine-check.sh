@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# Tries the README's set-up as a new user would on a fresh Debian 12 machine: bootstraps a minimal
-# bookworm root from the Debian mirror this machine's apt already uses, puts a clean clone of HEAD
-# in it, and runs `scripts/start.sh --build-only` and `scripts/test.sh` there as root. Everything
-# happens in private mount, PID, UTS and IPC namespaces, so nothing is mounted or left running
-# machine-wide. Exits non-zero when either command fails.
+# Tries the README's set-up as a new user would on a fresh Debian 12 or 13 machine: bootstraps a
+# minimal root of that release from the Debian mirror this machine's apt already uses (whatever
+# release this machine runs), puts a clean clone of HEAD in it, and runs `scripts/start.sh
+# --build-only` and `scripts/test.sh` there as root. Everything happens in private mount, PID, UTS
+# and IPC namespaces, so nothing is mounted or left running machine-wide. Exits non-zero when
+# either command fails.
 set -euo pipefail
 
 usage() {
     cat <<'USAGE'
-Usage: scripts/fresh-machine-check.sh [--keep] [--cache DIR] [--help]
+Usage: scripts/fresh-machine-check.sh [--release 12|13] [--keep] [--cache DIR] [--help]
 
-Bootstraps a minimal Debian 12 (bookworm) root, clones HEAD into it and runs
+Bootstraps a minimal Debian root, clones HEAD into it and runs
 `scripts/start.sh --build-only` and `scripts/test.sh` there as root, then says
 which of the two passed. Needs root. Exit status: 0 when both pass, 1 when
 either fails, 2 on a usage error.
 
+  --release N  the Debian release to try: 12 (bookworm, the default) or
+               13 (trixie), from this machine's own Debian mirror
   --keep       keep the root afterwards for inspection (its path is printed)
   --cache DIR  where the bootstrapped base root and the logs are kept
                (default: $FRESH_MACHINE_CACHE, else build/fresh-machine)
   --help       show this help
 
-The base root is bootstrapped once and kept as a tarball in the cache folder;
-every run extracts it afresh. Delete the tarball to bootstrap again.
+The base root of each release is bootstrapped once and kept as a tarball in
+the cache folder; every run extracts it afresh. Delete the tarball to bootstrap
+again. The logs of each release are in logs/debian-N/ there.
 USAGE
 }
 
@@ -84,18 +88,29 @@ if [ -n "${FRESH_MACHINE_ROOT:-}" ]; then
     exit
 fi
 
+# A value the user gave, as an error line shows it: cut to 40 characters, anything unprintable as "?".
+shown() {
+    printf '%.40s' "$1" | LC_ALL=C tr -c '[:print:]' '?'
+}
+
 cache=${FRESH_MACHINE_CACHE:-}
 keep=
+release=12
 while [ $# -gt 0 ]; do
     case $1 in
     --keep) keep=1 ;;
+    --release)
+        [ $# -ge 2 ] || { echo "fresh-machine-check: --release needs 12 or 13" >&2; exit 2; }
+        release=$2
+        shift
+        ;;
     --cache)
         [ $# -ge 2 ] || { echo "fresh-machine-check: --cache needs a folder" >&2; exit 2; }
         cache=$2
         shift
         ;;
     --help) usage; exit 0 ;;
-    *) echo "fresh-machine-check: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+    *) echo "fresh-machine-check: unknown argument '$(shown "$1")' (see --help)" >&2; exit 2 ;;
     esac
     shift
 done
@@ -103,20 +118,25 @@ done
 cd "$(dirname "$0")/.."
 top=$(pwd)
 script=$top/scripts/fresh-machine-check.sh
-[ "$(id -u)" -eq 0 ] || { echo "fresh-machine-check: needs root (debootstrap, mounts and namespaces)" >&2; exit 1; }
 . scripts/deps.sh
+codename=$(debian_codename "$release") || {
+    echo "fresh-machine-check: --release takes 12 or 13, not '$(shown "$release")'" >&2
+    exit 2
+}
+[ "$(id -u)" -eq 0 ] || { echo "fresh-machine-check: needs root (debootstrap, mounts and namespaces)" >&2; exit 1; }
 need_packages debootstrap git
 cache=$(realpath -m "${cache:-$top/build/fresh-machine}")
-mkdir -p "$cache/apt-archives/partial" "$cache/logs"
+logs=$cache/logs/debian-$release
+mkdir -p "$cache/apt-archives/partial" "$logs"
 
-entries=$(debian_entries)
-mirror=$(debian_mirror)
+entries=$(debian_entries "$codename")
+mirror=$(debian_mirror "$codename")
 [ -n "$mirror" ] || {
-    echo "fresh-machine-check: no Debian bookworm entry in /etc/apt/sources.list or /etc/apt/sources.list.d/" >&2
+    echo "fresh-machine-check: no Debian entry in /etc/apt/sources.list or /etc/apt/sources.list.d/" >&2
     exit 1
 }
 
-base=$cache/debian-bookworm-minbase-$(dpkg --print-architecture).tar.gz
+base=$cache/debian-$codename-minbase-$(dpkg --print-architecture).tar.gz
 run=
 finish() {
     # The namespaces are gone by now, so the root holds no mounts; stay on its file system anyway.
@@ -125,7 +145,7 @@ finish() {
 trap finish EXIT
 
 if [ ! -f "$base" ]; then
-    echo "Bootstrapping Debian 12 (minbase) from $mirror"
+    echo "Bootstrapping Debian $release (minbase) from $mirror"
     started=$(date +%s)
     run=$(mktemp -d "$cache/bootstrap.XXXXXX")
     include=
@@ -133,9 +153,9 @@ if [ ! -f "$base" ]; then
     # debootstrap mounts /proc and /sys in the new root itself: in a namespace of its own, they
     # are gone with it even if it stops halfway.
     unshare --mount --propagation private \
-        debootstrap --variant=minbase $include bookworm "$run/root" "$mirror" >"$cache/logs/bootstrap.log" 2>&1 || {
-        tail -n 20 "$cache/logs/bootstrap.log" >&2
-        echo "fresh-machine-check: debootstrap failed; its log is $cache/logs/bootstrap.log" >&2
+        debootstrap --variant=minbase $include "$codename" "$run/root" "$mirror" >"$logs/bootstrap.log" 2>&1 || {
+        tail -n 20 "$logs/bootstrap.log" >&2
+        echo "fresh-machine-check: debootstrap failed; its log is $logs/bootstrap.log" >&2
         exit 1
     }
     rm -rf "$run/root/var/cache/apt/archives/"*.deb
@@ -160,15 +180,14 @@ git diff --quiet HEAD || echo "Note: uncommitted changes are not part of the che
 git clone --quiet --no-checkout "$top" "$root/root/tollwick"
 git -C "$root/root/tollwick" checkout --quiet --detach "$head"
 
-logs=$cache/logs
 rm -f "$logs/results" "$logs/start.log" "$logs/test.log"
-echo "Checking $head in $root"
+echo "Checking $head on Debian $release in $root"
 status=0
 FRESH_MACHINE_ROOT=$root FRESH_MACHINE_LOGS=$logs FRESH_MACHINE_CACHE=$cache \
     unshare --mount --propagation private --pid --fork --uts --ipc "$script" || status=$?
 
 echo
-echo "Fresh-machine check of $head:"
+echo "Fresh-machine check of $head on Debian $release:"
 while read -r name code seconds command; do
     if [ "$code" -eq 0 ]; then
         echo "  passed: $command ($((seconds / 60)) min $((seconds % 60)) s)"

@@ -29,7 +29,7 @@ ctest --preset sanitize -j "$jobs"
 
 # The whole tree built with clang, and each libFuzzer target run a fixed number of inputs from its
 # seed corpus (docs/fuzzing.md says how to run them longer).
-need_packages clang libclang-rt-14-dev
+need_packages clang libclang-rt-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j "$jobs"

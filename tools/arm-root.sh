@@ -19,8 +19,10 @@ ready=$root/.tollwick-root-ready
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
 . "$here/../scripts/deps.sh"
-mirror=$(debian_mirror)
-[ -n "$mirror" ] || { echo "arm-root.sh: no Debian bookworm entry in this machine's apt sources" >&2; exit 1; }
+# Debian 12 whatever release this machine runs: its Wine 8 runs the suites under the qemu-user of
+# Debian 12 and 13 alike, where Debian 13's arm64 Wine 10 has been seen to spin making its prefix.
+mirror=$(debian_mirror bookworm)
+[ -n "$mirror" ] || { echo "arm-root.sh: no Debian entry in this machine's apt sources" >&2; exit 1; }
 # Inside a user namespace no device node can be made; debootstrap then binds the host's, as it
 # does in an unprivileged container.
 container=lxc "$here/arm-namespace.sh" debootstrap --arch="$arch" --variant=minbase \

@@ -39,8 +39,8 @@ void DisplayDidNotAnswer(int /*signal*/) {
 bool OpenDisplay(std::string* error) {
     g_noAnswerLine = std::string(PROGRAM) + ": the display did not answer within " +
                      std::to_string(DISPLAY_ANSWER_SECONDS) + " seconds (" + DisplaysDescribed() + ")\n";
-    struct sigaction watchdog {};
-    struct sigaction before {};
+    struct sigaction watchdog = {};
+    struct sigaction before = {};
     watchdog.sa_handler = DisplayDidNotAnswer;
     sigaction(SIGALRM, &watchdog, &before);
     alarm(DISPLAY_ANSWER_SECONDS);

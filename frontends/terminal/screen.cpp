@@ -125,7 +125,7 @@ void InstallCrashRestore() {
         return;
     }
     installed = true;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = RestoreAfterCrash;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : FATAL_SIGNALS) {

@@ -29,7 +29,7 @@ bool SignalSource::Open(std::string* error) {
         *error = std::string("cannot make the signal pipe: ") + std::strerror(errno);
         return false;
     }
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -65,7 +65,7 @@ void SignalSource::Serve(std::span<const pollfd> fds, std::int64_t /*nowMs*/) {
 }
 
 void StopThisProcess(int signalNumber) {
-    struct sigaction ours {};
+    struct sigaction ours = {};
     sigaction(signalNumber, nullptr, &ours);
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);  // not blocked here: the stop comes before raise returns

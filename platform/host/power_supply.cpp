@@ -315,7 +315,7 @@ bool PowerSupplyReader::OpenFolder() {
     if (!folder_) {
         return false;
     }
-    struct statfs filesystem {};
+    struct statfs filesystem = {};
     onSysfs_ = fstatfs(folder_.Get(), &filesystem) == 0 && filesystem.f_type == SYSFS_MAGIC;
     if (!onSysfs_ && !watch_) {
         watch_ = Descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));

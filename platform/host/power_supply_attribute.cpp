@@ -25,7 +25,7 @@ Descriptor OpenAttribute(int folder, const char* entry, const char* attribute) {
         return {};
     }
     Descriptor file(openat(folder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
+    struct stat info = {};
     if (file && (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
         file = {};
         errno = EINVAL;  // not an attribute, whatever close said

@@ -86,7 +86,7 @@ InstanceClaim::Result InstanceClaim::Take(const RuntimeDir& dir, std::string* er
 }
 
 bool InstanceClaim::StillAtItsName(const RuntimeDir& dir) const {
-    struct stat held {};
+    struct stat held = {};
     held.st_dev = device_;
     held.st_ino = inode_;
     return fd_ >= 0 && IsAtName(dir, held);

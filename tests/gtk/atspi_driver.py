@@ -36,7 +36,12 @@ from gi.repository import GLib
 GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, lambda *_: None)
 
 POLL_SECONDS = 0.05
-WINDOW_ROLES = ("frame", "dialog", "alert")
+# Roles compared as roles: their names are the library's to change (at-spi2-core 2.56 calls a push
+# button "button").
+WINDOW_ROLES = (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+DIALOG_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+# What can be pressed by its name: GTK 4.18 makes a menu button's inner button a toggle button.
+BUTTON_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_MENU_ITEM)
 
 
 def applications(name):
@@ -60,22 +65,22 @@ def walk(node):
             yield from walk(child)
 
 
-def find_all(name, role):
+def find_all(name, *roles):
     found = []
     for app in applications(name):
         try:
-            found.extend(node for node in walk(app) if node.getRoleName() == role)
+            found.extend(node for node in walk(app) if node.getRole() in roles)
         except Exception:  # gone while we looked: the next poll sees the tree as it is
             continue
     return found
 
 
 def windows(name):
-    return [window for app in applications(name) for window in app if window.getRoleName() in WINDOW_ROLES]
+    return [window for app in applications(name) for window in app if window.getRole() in WINDOW_ROLES]
 
 
 def text_view(name):
-    views = find_all(name, "text")
+    views = find_all(name, pyatspi.ROLE_TEXT)
     return views[0] if views else None
 
 
@@ -113,21 +118,21 @@ def button(name, label):
     """The button of that accessible name, or else of that label: GTK 4.8 names a button with a
     mnemonic by its raw label and its label together ("_OK OK"). Of a menu button, whose inner
     button takes its name, the one that can be pressed. A menu's items are buttons too."""
-    buttons = [node for node in find_all(name, "push button") + find_all(name, "menu item") if pressable(node)]
+    buttons = [node for node in find_all(name, *BUTTON_ROLES) if pressable(node)]
     for node in buttons:
         if node.name == label:
             return node
     for node in buttons:
-        if any(child is not None and child.getRoleName() == "label" and child.name == label for child in node):
+        if any(child is not None and child.getRole() == pyatspi.ROLE_LABEL and child.name == label for child in node):
             return node
     return None
 
 
 def dialog_texts(name):
     for window in windows(name):
-        if window.getRoleName() in ("dialog", "alert"):
+        if window.getRole() in DIALOG_ROLES:
             texts = [window.name]
-            texts += [node.name for node in walk(window) if node.getRoleName() == "label" and node.name]
+            texts += [node.name for node in walk(window) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
             return texts
     return None
 
@@ -135,14 +140,13 @@ def dialog_texts(name):
 def window_texts(name, title):
     for window in windows(name):
         if window.name == title and showing(window):
-            return [node.name for node in walk(window) if node.getRoleName() == "label" and node.name]
+            return [node.name for node in walk(window) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
     return None
 
 
 def dump(node, depth=0):
-    role = node.getRoleName()
-    line = "  " * depth + f"{role} {node.name!r}"
-    if role == "text":
+    line = "  " * depth + f"{node.getRoleName()} {node.name!r}"
+    if node.getRole() == pyatspi.ROLE_TEXT:
         line += " = " + repr(node.queryText().getText(0, -1))
     print(line)
     for index in range(node.childCount):

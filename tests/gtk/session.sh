@@ -124,8 +124,8 @@ session_wayland() {
     session_bus
 }
 
-# The backend named by the test's first argument: x11 or wayland. A tool missing here skips the
-# test (exit code 77); scripts/test.sh installs them all.
+# The backend named by the test's first argument: x11 or wayland. A tool missing here fails the
+# test, which could not show anything; scripts/test.sh installs them all.
 session_start() {
     local tools=(dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher)
     case ${1:-} in
@@ -135,9 +135,9 @@ session_start() {
     esac
     local tool
     for tool in "${tools[@]}"; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
     done
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "FAIL: python3-pyatspi is not installed" >&2; exit 1; }
     case $1 in
     x11) session_x11 ;;
     wayland) session_wayland ;;

@@ -8,6 +8,14 @@
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'; }
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
+# A window manager holds a window to the size it gave. On a bare X server GTK 4.18 sometimes answers
+# a resize by taking a size one pixel off it, and takes the size when it is given again; so the size
+# is given again until it holds (a window that needs more room never takes it).
+holds_size() {
+    has_geometry "$1" "$2" && return 0
+    xdotool windowsize "$1" "${2%x*}" "${2#*x}"
+    return 1
+}
 
 # The window controls as GNOME and Phosh lay them out: Close alone (GNOME's "appmenu:close", whose
 # appmenu GTK 4 shows nothing for). GTK's own fallback, with Minimize and Maximize too, needs
@@ -24,7 +32,7 @@ window=$(x11_window "$TITLE") || exit 1
 percent=60
 for size in 360x640 176x220 1024x768; do
     xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}"
-    session_poll 10 has_geometry "$window" "$size" || fail "the window took $(geometry "$window"), not $size"
+    session_poll 10 holds_size "$window" "$size" || fail "the window took $(geometry "$window"), not $size"
     for key in "Refresh" "Right soft key"; do
         shown=$(atspi button "$APP" "$key") || fail "no soft key $key at $size"
         [[ "$shown" = *"visible=True sensitive=True" ]] || fail "soft key $key at $size: $shown"

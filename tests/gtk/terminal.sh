@@ -3,7 +3,7 @@
 # terminal program PROGRAM in a real terminal (tmux, on a server of the test's own whose socket is
 # in the session's folder), with the session's settings, its screen read with capture-pane.
 TERMINAL_PROGRAM=${3:?usage: $0 x11|wayland PROGRAM TERMINAL_PROGRAM}
-command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 TMUX_SOCKET=$SESSION/tmux.sock
 trap 'tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true; session_stop' EXIT
 

@@ -6,7 +6,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 TOLLWICK=${1:?usage: $0 path/to/tollwick}
-command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
 WORK=$(mktemp -d /tmp/tollwick-terminal-test.XXXXXX)
 TMUX_SERVER="tollwick-test-$$"

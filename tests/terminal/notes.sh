@@ -3,6 +3,7 @@
 # the battery goes away, with no key pressed. The system's own time stands there beside the report,
 # which stays as it is. A repaint reads nothing of the power supply.
 . "$(dirname "$0")/lib.sh"
+command -v strace >/dev/null || fail "strace is not installed"
 
 title_is() { [[ "$(screen_of "$1" | head -1)" =~ $2 ]]; }
 expect_title() { wait_until 10 title_is "$1" "$2" || fail "window $1's title line is not /$2/: $(screen_of "$1" | head -1)"; }
@@ -36,7 +37,6 @@ expect_text main "no battery found"
 keys main C-c
 expect_exit main 0
 
-command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 77; }
 battery 80
 # (The leak check of a sanitized build cannot run under strace.)
 start traced ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat,open -o "'$WORK/trace'"

@@ -701,7 +701,10 @@ TEST_F(PowerSupplyTest, ChangesBetweenReportsShowAtTheNextOne) {
         WriteFile(file.string() + ".new", text);
         fs::rename(file.string() + ".new", file);
     };
-    AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "40"}});
+    const auto addBattery = [&](const char* name, const char* capacity) {
+        AddSupply(name, {{"type", "Battery"}, {"capacity", capacity}});
+    };
+    addBattery("BAT0", "40");
     EXPECT_EQ(reader.Read(dir.c_str()).BatteryLifePercent, 40);
 
     struct Case {
@@ -711,16 +714,12 @@ TEST_F(PowerSupplyTest, ChangesBetweenReportsShowAtTheNextOne) {
     };
     const Case cases[] = {
         {"nothing", [] {}, 0, 40},
-        {"a battery plugged in",
-         [&] {
-             AddSupply("BAT1", {{"type", "Battery"}, {"capacity", "60"}});
-         },
-         0, 50},
+        {"a battery plugged in", [&] { addBattery("BAT1", "60"); }, 0, 50},
         {"a battery removed", [&] { remove("BAT1"); }, 0, 40},
         {"a battery replaced by another of the same name",
          [&] {
              remove("BAT0");
-             AddSupply("BAT0", {{"type", "Battery"}, {"capacity", "70"}});
+             addBattery("BAT0", "70");
          },
          0, 70},
         {"its device made again behind the same link",
@@ -812,7 +811,7 @@ TEST_F(PowerSupplyTest, MovedReaderKeepsReadingAndAssignedOneLetsGo) {
 // coming and going).
 TEST(PowerSupplySysfsTest, ASysfsFolderIsListedOnEveryReport) {
     const char* dir = "/sys/class/power_supply";
-    struct statfs filesystem {};
+    struct statfs filesystem = {};
     if (statfs(dir, &filesystem) != 0 || filesystem.f_type != SYSFS_MAGIC) {
         GTEST_SKIP() << dir << " is not on sysfs here";
     }

@@ -115,8 +115,8 @@ protected:
             result = ask();
             done = true;
         });
-        Serve(
-            first.rendezvous, [&] { return done.load(); }, 5000);
+        const auto asked = [&] { return done.load(); };
+        Serve(first.rendezvous, asked, 5000);
         second.join();
         return result;
     }
@@ -243,9 +243,9 @@ TEST_F(RendezvousTest, AskingWaitsForAHolderThatIsAboutToListenAndRemovesNothing
 TEST_F(RendezvousTest, ASignalWhileTheSecondCopyWaitsIsNotTakenForNoAnswer) {
     Copy first(dir_), second(dir_);
     first.Run();
-    struct sigaction interrupting {};
+    struct sigaction interrupting = {};
     interrupting.sa_handler = [](int) {};  // no SA_RESTART: the wait returns EINTR
-    struct sigaction previous {};
+    struct sigaction previous = {};
     ASSERT_EQ(sigaction(SIGUSR1, &interrupting, &previous), 0);
     std::atomic<pid_t> asker = 0;
     // The request is in: the asker is on its way to wait for the answer. Once it waits, a signal.
@@ -350,8 +350,8 @@ TEST_F(RendezvousTest, EveryPeerOfACrowdIsAnsweredInTurn) {
             ++done;
         });
     }
-    Serve(
-        first.rendezvous, [&] { return done == CROWD; }, 5000);
+    const auto allDone = [&] { return done == CROWD; };
+    Serve(first.rendezvous, allDone, 5000);
     for (std::thread& peer : peers) {
         peer.join();
     }
@@ -496,8 +496,8 @@ TEST_F(RendezvousTest, PeerOfAnotherUserIsNeverAnswered) {
         _exit(!found ? 3 : answered ? 1 : 0);
     }
     int status = 0;
-    Serve(
-        first.rendezvous, [&] { return waitpid(child, &status, WNOHANG) == child; }, 3000);
+    const auto childEnded = [&] { return waitpid(child, &status, WNOHANG) == child; };
+    Serve(first.rendezvous, childEnded, 3000);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not switch user, 3: not found, 1: answered";
     EXPECT_EQ(first.activations, 0);

@@ -1,8 +1,9 @@
 // The application at a DPI: Tollwick's own code runs in this process (ApplicationMain, with the
 // resources of tollwick.exe), and a second thread measures its window through the API once the
-// first report is in; another process could not ask for the menu bar or the view's font. (Wine
-// makes every program per-monitor DPI aware, as tollwick.exe's manifest asks Windows to; the
-// manifest itself is read back by resource_check.) At the DPI that the test gave Wine, the window is
+// first report is in; another process could not ask for the menu bar or the view's font. This
+// process makes itself per-monitor DPI aware (version 2), as tollwick.exe's manifest asks Windows
+// and Wine to make tollwick.exe (the manifest itself is read back by resource_check): Wine 8 makes
+// every program so, Wine 10 only those that ask. At the DPI that the test gave Wine, the window is
 // drawn at that DPI, the soft keys are whole on the menu bar in a legible font, and the report is
 // whole in its view in a legible font. Then the window is told it has moved to a monitor of a
 // quarter as much again: it takes the rectangle it is given, and the view a font for the new DPI.
@@ -188,6 +189,10 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: dpi_check TOLLWICK_EXE DPI\n", stderr);
         return 2;
     }
+    // Wine 8 has made it so already, and refuses a second setting.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    Expect(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) == DPI_AWARENESS_PER_MONITOR_AWARE,
+           "this process is per-monitor DPI aware, as tollwick.exe's manifest makes tollwick.exe");
     const HMODULE resources = ResourcesOf(argv[1]);
     Run run{static_cast<UINT>(dpi)};
     const HANDLE measuring = CreateThread(nullptr, 0, MeasureThenClose, &run, 0, nullptr);

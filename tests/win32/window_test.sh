@@ -24,18 +24,35 @@ fi
 . "$session/session.env"
 work=$(mktemp -d "$session/test.XXXXXX")
 app_pid=
+from_shortcut=
 dpi_set=
 finish() {
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
         wine "$program" close >>"$work/inspector.log" 2>&1 || kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
+    elif [ -n "$from_shortcut" ]; then
+        wine "$program" close >>"$work/inspector.log" 2>&1 || true
     fi
     if [ -n "$dpi_set" ]; then
         wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >>"$work/wine.log" 2>&1 || true
+        set_source_dpi 96
     fi
     rm -rf "$work"
 }
 trap finish EXIT
+
+# Wine 10 keeps the DPI of each monitor with its display source, in the source's key here (its Dpi
+# value), taken from LogPixels when the session first registers the displays, and gives that DPI to
+# a per-monitor aware window; Wine 8 has no such value and gives LogPixels. A test's DPI goes to
+# both, and the session's own, Windows' default of 96, back to both when the test ends.
+SOURCES='HKLM\System\CurrentControlSet\Hardware Profiles\Current\System\CurrentControlSet\Control\Video'
+set_source_dpi() {
+    local source
+    while read -r source; do
+        wine reg query "$source" /v Dpi </dev/null >/dev/null 2>&1 || continue
+        wine reg add "$source" /v Dpi /t REG_DWORD /d "$1" /f </dev/null >>"$work/wine.log" 2>&1 || true
+    done < <(wine reg query "$SOURCES" /s 2>/dev/null | tr -d '\r' | grep -E '^HKEY_.*\\[0-9]{4}$' || true)
+}
 
 # What Wine reads: a mains supply and a battery whose charge_now / charge_full is the percent.
 tree=$work/power_supply
@@ -63,15 +80,30 @@ if [ "$scenario" = dpi ]; then
     # none back when the test ends.
     dpi_set=1
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$argument" /f >>"$work/wine.log" 2>&1
+    set_source_dpi "$argument"
     inspect "$exe" "$argument"
     exit
 fi
 
 case $exe in
-*.lnk) wine start /wait /unix "$exe" >"$work/tollwick.log" 2>&1 & ;;
-*) wine "$exe" >"$work/tollwick.log" 2>&1 & ;;
+*.lnk)
+    # Started as the Start menu starts it: the launcher ends once the target runs (Wine 10's
+    # `start /wait` does not wait for a shortcut's target either, and ends at once with 4), so the
+    # program is waited on by its window's process, which the inspector's close sees end with 0.
+    from_shortcut=1
+    status=0
+    wine start /unix "$exe" >"$work/tollwick.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: the shortcut did not start its target (exit code $status)"
+        cat "$work/tollwick.log"
+        exit 1
+    fi
+    ;;
+*)
+    wine "$exe" >"$work/tollwick.log" 2>&1 &
+    app_pid=$!
+    ;;
 esac
-app_pid=$!
 
 case $scenario in
 report)
@@ -90,8 +122,9 @@ close) ;;
 esac
 
 inspect close
+from_shortcut=
 status=0
-wait "$app_pid" || status=$?
+[ -z "$app_pid" ] || wait "$app_pid" || status=$?
 app_pid=
 if [ "$status" -ne 0 ]; then
     echo "FAIL: tollwick.exe ended with exit code $status, not 0"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/win32/win32.h"
 
@@ -47,6 +48,13 @@ void __throw_out_of_range(const char* what) { Abandon(what); }
 void __throw_out_of_range_fmt(const char* what, ...) { Abandon(what); }
 void __throw_invalid_argument(const char* what) { Abandon(what); }
 }  // namespace std
+
+// From GCC 13 on, the string's rarely taken path of replace is compiled into the library alone,
+// which these programs have not: they get it here (an explicit instantiation may name a private
+// member).
+#if defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE >= 13
+template void std::basic_string<char>::_M_replace_cold(char*, std::size_t, const char*, std::size_t, std::size_t);
+#endif
 
 // The headers reach stdin, stdout and stderr through a function that msvcrt.dll does not export;
 // it keeps them in the table that __iob_func gives. The headers call it through an import slot.
