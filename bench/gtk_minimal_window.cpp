@@ -3,9 +3,9 @@
 // line into the view, so that a test and a measurement can see it work. Its figures (wake-ups,
 // memory, start to the first frame) are the limit the window program is compared with, measured in
 // the same run on the same display.
-// With --report-every MS it also rewrites its view every MS milliseconds as a report is written
-// (emptied, then REPORT_PIECES texts appended at the end, the view following the end each time):
-// the least that rewriting a text view costs GTK, beside the window program's minute tick.
+// With --report-every MS it also rewrites its view every MS milliseconds with a report's text, in
+// one gtk_text_buffer_set_text: the least that rewriting a text view costs GTK, beside the window
+// program's minute tick.
 #include <gtk/gtk.h>
 
 namespace {
@@ -49,20 +49,19 @@ void OnActivate(GtkApplication* application, gpointer /*data*/) {
     }
 }
 
-// As many texts as a report appends: the power source, the two levels, the three times in two
-// parts each, a line break and the closing note.
-constexpr int REPORT_PIECES = 11;
+// The least that rewriting a text view with a report costs GTK: the whole text set at once, the
+// view following its end.
+constexpr char REPORT[] =
+    " a line of a report : 80%\n 0h:0m a line of a report : 80%\n 0h:0m a line of a report : 80%\n 0h:0m"
+    " a line of a report : 80%\n 0h:0m a line of a report : 80%\n 0h:0m a line of a report : 80%\n ";
 
 gboolean RewriteAsReport(gpointer view) {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
-    gtk_text_buffer_set_text(buffer, "", 0);
-    for (int piece = 0; piece < REPORT_PIECES; ++piece) {
-        GtkTextIter end;
-        gtk_text_buffer_get_end_iter(buffer, &end);
-        gtk_text_buffer_place_cursor(buffer, &end);
-        gtk_text_buffer_insert_at_cursor(buffer, piece % 2 == 0 ? " a line of a report : 80%\n " : "0h:0m", -1);
-        gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer));
-    }
+    gtk_text_buffer_set_text(buffer, REPORT, -1);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    gtk_text_buffer_place_cursor(buffer, &end);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(view), gtk_text_buffer_get_insert(buffer));
     return G_SOURCE_CONTINUE;
 }
 

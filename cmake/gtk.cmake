@@ -31,3 +31,17 @@ set(TOLLWICK_APPLICATION_ID org.tollwick.Tollwick)
 set(TOLLWICK_GTK_VERSION_DEFINITIONS
     GDK_VERSION_MIN_REQUIRED=GDK_VERSION_4_8 GDK_VERSION_MAX_ALLOWED=GDK_VERSION_4_8
     ADW_VERSION_MIN_REQUIRED=ADW_VERSION_1_2 ADW_VERSION_MAX_ALLOWED=ADW_VERSION_1_2)
+
+# How GTK is told to leave GL closed: GTK 4.16 moved it from GDK_DEBUG to GDK_DISABLE, and ignores
+# the old name.
+if(GTK4_VERSION VERSION_LESS 4.16)
+    set(TOLLWICK_GTK_NO_GL "GDK_DEBUG=gl-disable")
+else()
+    set(TOLLWICK_GTK_NO_GL "GDK_DISABLE=gl")
+endif()
+
+# A sanitized test of a GTK program: what GTK keeps to the end is suppressed by library. Mesa's GL
+# driver is unloaded before LeakSanitizer looks, so its allocations have no name to suppress them
+# by: the sanitized run draws with cairo and never opens GL.
+set(TOLLWICK_GTK_SANITIZED_TEST_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/gtk/leaks.supp:print_suppressions=0;GSK_RENDERER=cairo;${TOLLWICK_GTK_NO_GL}")

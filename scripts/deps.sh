@@ -48,7 +48,7 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev tmux ncurses-term strace
 # shellcheck disable=SC2034  # read by the scripts that source this file
 WINDOW_BUILD_PACKAGES=(cmake make g++ pkg-config libgtk-4-dev libadwaita-1-dev zlib1g-dev)
 # shellcheck disable=SC2034  # read by the scripts that source this file
-WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin xdotool weston
+WINDOW_TEST_PACKAGES=(xvfb dbus-daemon at-spi2-core python3-pyatspi python3-gi libglib2.0-bin xdotool xclip weston
     desktop-file-utils appstream)
 
 # The Debian releases the set-up is tried on, by number, and the code name of each; 12 when none is

@@ -5,19 +5,21 @@
 # accessibility bus) and with the same renderer, measured from outside:
 #   - start to the first report on screen, whole (the minimal window: to its first text), through
 #     the accessibility tree (bench/window_start.py), the median of STARTS starts each, in turns;
-#   - idle at the real pace, both at once over WINDOW seconds: wake-ups (voluntary context switches
-#     of every thread, and of the main thread, from /proc/PID/task/*/status), CPU time (the first
-#     field of each thread's schedstat), resident memory (VmRSS, and Pss from smaps_rollup) and
-#     threads; then, under strace -c -f for a minute, the system calls;
-#   - beside them, the minimal window again, rewriting its view once a minute as a report is
-#     written: what a minute's report costs GTK itself; a minute tick's CPU is a program's CPU a
-#     minute less the idle minimal window's.
+#   - idle at the real pace, each program alone in the session over WINDOW seconds: wake-ups
+#     (voluntary context switches of every thread, and of the main thread, from
+#     /proc/PID/task/*/status), CPU time (the first field of each thread's schedstat), resident
+#     memory (VmRSS, and Pss from smaps_rollup) and threads; then, under strace -c -f for a minute,
+#     the system calls;
+#   - beside them, the minimal window again, rewriting its view once a minute with one
+#     gtk_text_buffer_set_text of a report's text: what a minute's report costs GTK itself; a minute
+#     tick's CPU is a program's CPU a minute less the idle minimal window's.
 # Beside them, the harness's own share: an idle `sleep` measured the same way (what reading /proc
 # adds), and what one look at the accessibility tree takes (what the start-up probe adds).
 # A measurement, not a test: it prints the table and fails only if it cannot run.
 # Usage: tools/measure-window.sh [build folder] [x11|wayland...]   (defaults build/host, x11)
-# Settings: WINDOW (seconds idle, default 180), STARTS (default 5), RENDERERS (GSK_RENDERER
-# values, default "gl cairo").
+# Settings: WINDOW (seconds idle, at least 180, the default), STARTS (default 5), RENDERERS
+# (GSK_RENDERER values, default "gl cairo"), MINIMAL (the minimal window's program, default the
+# build's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -26,10 +28,11 @@ build=$(realpath "${1:-build/host}")
 shift || true
 backends=("${@:-x11}")
 window=${WINDOW:-180}
+[ "$window" -ge 180 ] || { echo "WINDOW is at least 180 s: a minute's tick must fall in it three times" >&2; exit 2; }
 starts=${STARTS:-5}
 read -r -a renderers <<<"${RENDERERS:-gl cairo}"
 tollwick=$build/tollwick-gtk
-minimal=$build/tests/gtk/tollwick_gtk_minimal_window
+minimal=${MINIMAL:-$build/tests/gtk/tollwick_gtk_minimal_window}
 for program in "$tollwick" "$minimal"; do
     [ -x "$program" ] || { echo "build $program first (cmake --build --preset host)" >&2; exit 1; }
 done
@@ -74,40 +77,37 @@ measure() {  # BACKEND RENDERER: one run, its table on standard output
             "${probe[@]}" tollwick-gtk 'made with care' "$tollwick" >>"$SESSION/start.tollwick"
         done
 
-        # Idle at the real pace, all at once: the window program, the minimal window idle and
-        # rewriting its view once a minute as a report is written, and an idle sleep.
-        local names=(tollwick minimal rewriting floor) name pids=() index row all first cpu
-        session_run tollwick "$tollwick"
-        session_run minimal "$minimal"
-        session_run rewriting "$minimal" --report-every 60000
-        session_run floor sleep 100000
-        atspi wait-contains tollwick-gtk 30 'made with care' >/dev/null || session_fail "no first report"
-        atspi wait-windows "$(basename "$minimal")" 30 2 >/dev/null || session_fail "no minimal windows"
-        sleep 15  # past the start's own work and the caret's blinking, which GTK stops after 10 s without input
-        for name in "${names[@]}"; do pids+=("$(session_pid "$name")"); done
-        for index in "${!names[@]}"; do counters "${pids[index]}" "$SESSION/before.${names[index]}"; done
-        sleep "$window"
-        for index in "${!names[@]}"; do counters "${pids[index]}" "$SESSION/after.${names[index]}"; done
-        for index in "${!names[@]}"; do
-            name=${names[index]}
-            read -r all first cpu <<<"$(spent "${pids[index]}" "$SESSION/before.$name" "$SESSION/after.$name")"
-            read -r rss threads pss <<<"$(memory "${pids[index]}")"
+        # Idle at the real pace, each program alone in the session for the whole window: the
+        # window program, the minimal window idle and rewriting its view once a minute with a
+        # report's text, and an idle sleep; then, for a minute, its system calls under strace.
+        local names=(tollwick minimal rewriting floor) name pid
+        for name in "${names[@]}"; do
+            case $name in
+            tollwick) session_run tollwick "$tollwick" ;;
+            minimal) session_run minimal "$minimal" ;;
+            rewriting) session_run rewriting "$minimal" --report-every 60000 ;;
+            floor) session_run floor sleep 100000 ;;
+            esac
+            case $name in
+            tollwick) atspi wait-contains tollwick-gtk 30 'made with care' >/dev/null || session_fail "no first report" ;;
+            minimal | rewriting) atspi wait-windows "$(basename "$minimal")" 30 1 >/dev/null || session_fail "no minimal window" ;;
+            esac
+            sleep 15 # past the start's own work and the caret's blinking, which GTK stops after 10 s without input
+            pid=$(session_pid "$name")
+            counters "$pid" "$SESSION/before.$name"
+            sleep "$window"
+            counters "$pid" "$SESSION/after.$name"
+            read -r all first cpu <<<"$(spent "$pid" "$SESSION/before.$name" "$SESSION/after.$name")"
+            read -r rss threads pss <<<"$(memory "$pid")"
             row="$(per_minute "$all" "$window") $(per_minute "$first" "$window")"
             row="$row $(awk -v ns="$cpu" -v s="$window" 'BEGIN { printf "%.2f", ns / 1e6 * 60 / s }')"
             echo "$row $(awk -v kb="$rss" 'BEGIN { printf "%.1f", kb / 1024 }') \
 $(awk -v kb="$pss" 'BEGIN { printf "%.1f", kb / 1024 }') $threads" >"$SESSION/idle.$name"
-        done
-
-        # System calls in a minute of idling, under strace.
-        local tracers=()
-        for index in "${!names[@]}"; do
-            timeout -s INT 60 strace -c -f -p "${pids[index]}" -o "$SESSION/strace.${names[index]}" 2>/dev/null &
-            tracers+=("$!")
-        done
-        wait "${tracers[@]}" || true # strace ends on SIGINT with its own status
-        for name in "${names[@]}"; do
+            timeout -s INT 60 strace -c -f -p "$pid" -o "$SESSION/strace.$name" 2>/dev/null || true
             awk '$NF == "total" { t = $4 } $NF ~ /^p?poll$/ { p += $4 } END { print t + 0, p + 0 }' \
                 "$SESSION/strace.$name" >"$SESSION/calls.$name"
+            kill -TERM "$pid"
+            session_poll 10 session_exited "$name" || kill -KILL "$pid"
         done
 
         column() { awk -v n="$1" '{ printf "%s ", $n }' "$2"; }

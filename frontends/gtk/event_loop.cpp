@@ -35,16 +35,22 @@ private:
     };
     static SourceInContext& Of(GSource* source) { return *reinterpret_cast<Wrapper*>(source)->self; }
 
+    // The descriptors are watched anew only when they changed: each change of a source's
+    // descriptors wakes the main context, and doing it before every wait would never let it sleep.
     static gboolean Prepare(GSource* source, gint* timeout) {
         SourceInContext& self = Of(source);
-        for (const gpointer tag : self.tags_) {
-            g_source_remove_unix_fd(source, tag);
-        }
-        self.tags_.clear();
-        self.fds_.clear();
-        self.of_.AddPollFds(&self.fds_);
-        for (const pollfd& fd : self.fds_) {
-            self.tags_.push_back(g_source_add_unix_fd(source, fd.fd, static_cast<GIOCondition>(fd.events)));
+        self.wanted_.clear();
+        self.of_.AddPollFds(&self.wanted_);
+        const auto same = [](const pollfd& a, const pollfd& b) { return a.fd == b.fd && a.events == b.events; };
+        if (!std::equal(self.wanted_.begin(), self.wanted_.end(), self.fds_.begin(), self.fds_.end(), same)) {
+            for (const gpointer tag : self.tags_) {
+                g_source_remove_unix_fd(source, tag);
+            }
+            self.tags_.clear();
+            self.fds_ = self.wanted_;
+            for (const pollfd& fd : self.fds_) {
+                self.tags_.push_back(g_source_add_unix_fd(source, fd.fd, static_cast<GIOCondition>(fd.events)));
+            }
         }
         const std::int64_t deadline = self.of_.NextDeadline();
         if (deadline < 0) {
@@ -75,7 +81,8 @@ private:
 
     GSource* source_;
     linux_services::EventSource& of_;
-    std::vector<pollfd> fds_;
+    std::vector<pollfd> fds_;     // as watched
+    std::vector<pollfd> wanted_;  // as the source asks for them before this wait
     std::vector<gpointer> tags_;
 };
 

@@ -1,7 +1,8 @@
 // The window system's "edit" class shown as GTK's own text view: an editable GtkTextView in a
-// GtkScrolledWindow that fills its parent's client area. Its messages (edit_messages.h) work on the
-// GtkTextBuffer, in UTF-16 units as the application counts them; typing, selection, the clipboard,
-// input methods and scrolling are GTK's.
+// GtkScrolledWindow that fills its parent's client area. The host's edit control (edit_control.h)
+// keeps the text and answers the messages; the view shows it, and hands the user's typing, input
+// methods, deletions, paste and undo to it. Drawing, the caret, selecting with the mouse, the
+// clipboard and scrolling are GTK's.
 #pragma once
 
 #include <gtk/gtk.h>

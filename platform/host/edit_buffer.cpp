@@ -36,6 +36,7 @@ void EditBuffer::SetSelection(std::int32_t start, std::int32_t end) {
     const Selection selection = ClampSelection(start, end, length_, caret_);
     anchor_ = selection.anchor;
     caret_ = selection.caret;
+    ++revision_;
 }
 
 EditBuffer::ReplaceResult EditBuffer::ReplaceSelection(std::u16string_view text) {
@@ -178,6 +179,7 @@ int EditBuffer::FirstLineShowing(int line, int first) const {
 void EditBuffer::SelectCharacter(bool backward) {
     if (!HasSelection()) {
         caret_ = backward ? CharBefore(caret_) : CharAfter(caret_);
+        ++revision_;
     }
 }
 

@@ -38,6 +38,9 @@ public:
     };
 
     // ---- Text ----
+    // Moves on whenever the text or the selection may have changed: what a view of the buffer
+    // compares with the revision it last showed.
+    std::uint64_t Revision() const { return revision_; }
     std::u16string_view Text() const { return {text_.data(), length_}; }
     std::size_t Length() const { return length_; }
     // Replaces the whole text regardless of the settable limit, as the real control does, but
@@ -57,6 +60,7 @@ public:
     std::size_t SelectionStart() const { return anchor_ < caret_ ? anchor_ : caret_; }
     std::size_t SelectionEnd() const { return anchor_ < caret_ ? caret_ : anchor_; }
     std::size_t Caret() const { return caret_; }
+    std::size_t Anchor() const { return anchor_; }
     bool HasSelection() const { return anchor_ != caret_; }
     // The edit control's rules: a start of -1 removes the selection (leaving the caret where it
     // is); otherwise both ends, read as unsigned, are clamped to the text (so any other negative
@@ -138,13 +142,17 @@ private:
     std::size_t CharBefore(std::size_t position) const;
     std::size_t CharAfter(std::size_t position) const;
     int CellsAt(std::size_t position) const;
-    void PlaceCaret(std::size_t position) { anchor_ = caret_ = position; }
+    void PlaceCaret(std::size_t position) {
+        anchor_ = caret_ = position;
+        ++revision_;
+    }
 
     std::array<char16_t, CAPACITY + 1> text_;
     std::size_t length_ = 0;
     std::size_t limit_ = CAPACITY;
     std::size_t anchor_ = 0;
     std::size_t caret_ = 0;
+    std::uint64_t revision_ = 0;
 
     std::array<char16_t, CAPACITY> removed_;    // what an edit removed, until it is known to fit
     std::array<LineSpan, CAPACITY + 1> lines_;  // a text of n units makes at most n + 1 lines

@@ -278,4 +278,20 @@ void EditCaret(OsWindow edit, int* line, int* column) {
     }
 }
 
+std::u16string_view EditText(OsWindow edit) {
+    const auto* buffer = static_cast<const EditBuffer*>(detail::WindowData(edit));
+    return buffer == nullptr ? std::u16string_view{} : buffer->Text();
+}
+
+void EditSelection(OsWindow edit, std::size_t* anchor, std::size_t* caret) {
+    const auto* buffer = static_cast<const EditBuffer*>(detail::WindowData(edit));
+    *anchor = buffer == nullptr ? 0 : buffer->Anchor();
+    *caret = buffer == nullptr ? 0 : buffer->Caret();
+}
+
+std::uint64_t EditRevision(OsWindow edit) {
+    const auto* buffer = static_cast<const EditBuffer*>(detail::WindowData(edit));
+    return buffer == nullptr ? 0 : buffer->Revision();
+}
+
 }  // namespace host

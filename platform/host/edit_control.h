@@ -3,6 +3,7 @@
 // carriage return, breaks a line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -39,5 +40,13 @@ int EditLineCount(OsWindow edit);
 std::u16string_view EditLine(OsWindow edit, int line);
 int EditFirstVisibleLine(OsWindow edit);
 void EditCaret(OsWindow edit, int* line, int* column);
+
+// What a front end that shows the control with a widget of its own reads, the control staying the
+// one model of the text: the text, the selection (its anchor and the caret, in units), and a
+// revision that moves on whenever either may have changed, so that the widget is brought up to
+// date only when it is behind. An empty text and 0 for a window that is no edit control.
+std::u16string_view EditText(OsWindow edit);
+void EditSelection(OsWindow edit, std::size_t* anchor, std::size_t* caret);
+std::uint64_t EditRevision(OsWindow edit);
 
 }  // namespace host

@@ -59,7 +59,8 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 bool RealiseSystemClass(std::u16string_view name, OsWndProc procedure);
 // The one object of per-window data such a procedure keeps: the window owns it, and `free` frees
 // it when the window goes (or at Reset), without the procedure being asked. For a handle that
-// names no window the object is freed at once.
+// names no window the object is freed at once. It is kept apart from the host's own data for the
+// window, so that a procedure may hand its messages on to the host's control (edit_control.h).
 void SetWindowData(OsWindow window, void* data, void (*free)(void* data));
 void* WindowData(OsWindow window);
 

@@ -119,10 +119,16 @@ void SetWindowData(OsWindow window, OwnedData data) {
 }  // namespace detail
 
 void SetWindowData(OsWindow window, void* data, void (*free)(void* data)) {
-    detail::SetWindowData(window, detail::OwnedData(data, detail::DataDeleter{free}));
+    detail::OwnedData owned(data, detail::DataDeleter{free});
+    if (detail::WindowRecord* found = detail::Record(window)) {
+        found->realised = std::move(owned);
+    }
 }
 
-void* WindowData(OsWindow window) { return detail::WindowData(window); }
+void* WindowData(OsWindow window) {
+    const detail::WindowRecord* found = detail::Record(window);
+    return found != nullptr ? found->realised.get() : nullptr;
+}
 
 void NotifyParent(OsWindow control, std::uint16_t code) {
     const detail::WindowRecord* found = detail::Record(control);

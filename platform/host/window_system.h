@@ -46,7 +46,8 @@ struct WindowRecord {
     OsRect rect;  // in the parent's client coordinates
     bool enabled;
     bool destroying;
-    OwnedData data;
+    OwnedData data;                 // the class procedure's own (the host's controls)
+    OwnedData realised;             // what a front end's realisation of the class keeps beside it (host.h)
     std::vector<SoftKey> softKeys;  // its soft-key bar's keys, none without a bar (soft_key_bar.cpp)
 };
 

@@ -156,6 +156,7 @@ OsWindow OsCreateWindowEx(std::uint32_t /*exStyle*/, const char16_t* className, 
                                                         true,
                                                         false,
                                                         {},
+                                                        {},
                                                         {}});
     if (!child && detail::State().observer.created) {
         const TopLevelObserver observer = detail::State().observer;

@@ -25,5 +25,8 @@ void EditWindowSize(int columns, int rows, std::uint32_t style, std::int32_t* wi
 // Called once the edit control exists: an empty string when its text area is `columns` by
 // `rows`, else why not.
 std::string PrepareEdit(OsWindow edit, int columns, int rows);
+// After each step: an empty string when what the user sees of the edit control is its text (a
+// backend that draws the control itself always shows it), else what differs.
+std::string ViewDifference(OsWindow edit);
 
 }  // namespace differential

@@ -27,6 +27,8 @@ void EditWindowSize(int columns, int rows, std::uint32_t style, std::int32_t* wi
 
 std::string PrepareEdit(OsWindow, int, int) { return ""; }
 
+std::string ViewDifference(OsWindow) { return ""; }
+
 }  // namespace differential
 
 int main(int argc, char** argv) { return RunDifferentialScripts(argc - 1, argv + 1); }

@@ -193,9 +193,11 @@ int RunScript(const std::string& name, const std::string& text) {
         if (g_run.editDestroyed && g_run.parent != nullptr && step.command != "destroy") {
             remade = " | edit destroyed, remade: " + RemakeEdit();
         }
+        const std::string view = ViewDifference(g_run.edit);
         ++steps;
-        std::printf("%d %s -> %s | %s | %s | focus %s%s\n", step.line, step.source.c_str(), result.c_str(),
-                    Joined(g_run.events).c_str(), EditState().c_str(), NameOf(FocusWindow()).c_str(), remade.c_str());
+        std::printf("%d %s -> %s | %s | %s | focus %s%s%s\n", step.line, step.source.c_str(), result.c_str(),
+                    Joined(g_run.events).c_str(), EditState().c_str(), NameOf(FocusWindow()).c_str(), remade.c_str(),
+                    view.empty() ? "" : (" | view: " + view).c_str());
     }
     // What the script made goes, so that the next one starts as this one did.
     while (!g_run.windows.empty()) {

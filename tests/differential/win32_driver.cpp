@@ -96,6 +96,8 @@ std::string PrepareEdit(OsWindow edit, int columns, int rows) {
     return "";
 }
 
+std::string ViewDifference(OsWindow) { return ""; }
+
 }  // namespace differential
 
 int main(int argc, char** argv) { return RunDifferentialScripts(argc - 1, argv + 1); }

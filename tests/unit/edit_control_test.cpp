@@ -343,6 +343,42 @@ TEST_F(EditControlTest, TypedCharactersAnswerOne) {
     EXPECT_EQ(OsSendMessage(edit, WM_CHAR, 0x1B, 0), 1);  // ignored, but answered the same
 }
 
+// A front end that shows the control with a widget of its own reads the text and the selection,
+// and brings its widget up to date only when the revision has moved: every change of either moves
+// it, and what only reads it does not.
+TEST_F(EditControlTest, TheRevisionMovesWithEveryChangeOfTextOrSelection) {
+    std::uint64_t seen = host::EditRevision(edit);
+    const auto moved = [&] {
+        const bool changed = host::EditRevision(edit) != seen;
+        seen = host::EditRevision(edit);
+        return changed;
+    };
+    SetText(u"ab\xD83D\xDE00");
+    EXPECT_TRUE(moved()) << "text set";
+    Select(3, 1);
+    EXPECT_TRUE(moved()) << "selection set";
+    std::size_t anchor = 0;
+    std::size_t caret = 0;
+    host::EditSelection(edit, &anchor, &caret);
+    EXPECT_EQ(anchor, 3u);
+    EXPECT_EQ(caret, 1u);
+    EXPECT_EQ(host::EditText(edit), u"ab\xD83D\xDE00");
+    Text();
+    OsSendMessage(edit, EM_GETSEL, 0, 0);
+    EXPECT_FALSE(moved()) << "only read";
+    Replace(u"Z");
+    EXPECT_TRUE(moved()) << "selection replaced";
+    OsSendMessage(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_TRUE(moved()) << "caret key";
+    OsSendMessage(edit, WM_CHAR, 0x08, 0);
+    EXPECT_TRUE(moved()) << "Backspace";
+
+    const OsWindow other =
+        OsCreateWindowEx(0, u"edit test parent", u"Other", 0, 0, 0, 4, 4, nullptr, 0, host::ProgramInstance(), nullptr);
+    EXPECT_EQ(host::EditRevision(other), 0u);
+    EXPECT_TRUE(host::EditText(other).empty());
+}
+
 // Twelve one-digit lines in a view of five rows.
 class EditScrollTest : public EditControlTest {
 protected:

@@ -1,5 +1,6 @@
 // Window classes: found ignoring case, registered once, a system class realised by a front end,
 // and the stock objects.
+#include "platform/host/edit_control.h"
 #include "tests/unit/host_fixture.h"
 
 namespace {
@@ -57,6 +58,30 @@ TEST_F(WindowClassTest, ASystemClassRealisedByAFrontEndUsesItsProcedure) {
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(Log().empty()) << "the host's own control again";
     EXPECT_EQ(OsSendMessage(own, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
+// A realisation that shows the host's own control hands it every message: the control keeps its
+// text, and the realisation its own data beside it.
+OsResult ShowingProc(OsWindow window, std::uint32_t message, OsWParam wParam, OsLParam lParam) {
+    static int shown = 0;
+    const OsResult result = host::EditControlProc(window, message, wParam, lParam);
+    if (message == WM_CREATE) {
+        host::SetWindowData(window, &shown, [](void*) {});
+    }
+    return result;
+}
+
+TEST_F(WindowClassTest, ARealisationKeepsItsDataBesideTheHostsControl) {
+    const OsWindow parent = TopLevel();
+    ASSERT_TRUE(host::RealiseSystemClass(u"edit", ShowingProc));
+    const OsWindow realised = OsCreateWindowEx(0, u"edit", nullptr, WS_CHILD, 0, 0, 9, 2, parent, 1, nullptr, nullptr);
+    ASSERT_NE(realised, nullptr);
+    void* const own = host::WindowData(realised);
+    ASSERT_NE(own, nullptr);
+    OsSetWindowText(realised, u"kept");
+    EXPECT_EQ(host::EditText(realised), u"kept");
+    EXPECT_EQ(OsGetWindowTextLength(realised), 4);
+    EXPECT_EQ(host::WindowData(realised), own);
 }
 
 }  // namespace
