@@ -113,9 +113,9 @@ GtkWidget* HeaderBar(GtkLabel** title, GtkLabel** note) {
     gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(menuButton), "open-menu-symbolic");
     gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(menuButton), G_MENU_MODEL(menu));
     gtk_menu_button_set_primary(GTK_MENU_BUTTON(menuButton), TRUE);
-    // Its items are made again as the actions they stand for come and go: named each time it opens.
-    g_signal_connect(gtk_menu_button_get_popover(GTK_MENU_BUTTON(menuButton)), "map", G_CALLBACK(NameMenuItems),
-                     nullptr);
+    // Its items are not there for good when the menu is built: they are named each time it opens.
+    g_signal_connect(gtk_menu_button_get_popover(GTK_MENU_BUTTON(menuButton)), "map",
+                     G_CALLBACK(+[](GtkWidget* popover, gpointer) { NameMenuItems(popover); }), nullptr);
     gtk_widget_set_tooltip_text(menuButton, "Main Menu");
     gtk_accessible_update_property(GTK_ACCESSIBLE(menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
     g_object_unref(menu);
