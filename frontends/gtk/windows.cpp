@@ -78,6 +78,33 @@ GtkLabel* HeadingLine(GtkWidget* heading, const char* styleClass) {
     return GTK_LABEL(line);
 }
 
+bool HiddenFromAssistiveTools(GtkWidget* widget) {
+    const GtkAccessibleRole role = gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget));
+    return role == GTK_ACCESSIBLE_ROLE_NONE || role == GTK_ACCESSIBLE_ROLE_PRESENTATION;
+}
+
+// Gives every item of a menu's popover the text of its label as its accessible name where the
+// label itself is hidden from assistive tools: GTK 4.18 hides a menu item's label yet leaves the
+// item labelled by it, so a screen reader would hear an item with no name. The relation to the
+// hidden label is reset, as it would win over the name set.
+void NameMenuItems(GtkWidget* widget) {
+    if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(widget)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM) {
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+             child = gtk_widget_get_next_sibling(child)) {
+            if (GTK_IS_LABEL(child) && HiddenFromAssistiveTools(child)) {
+                gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                               gtk_label_get_text(GTK_LABEL(child)), -1);
+                gtk_accessible_reset_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+                return;
+            }
+        }
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        NameMenuItems(child);
+    }
+}
+
 // The header bar: the title with the note under it, and the menu, as GNOME's primary menu (F10).
 GtkWidget* HeaderBar(GtkLabel** title, GtkLabel** note) {
     GMenu* menu = g_menu_new();
@@ -86,6 +113,9 @@ GtkWidget* HeaderBar(GtkLabel** title, GtkLabel** note) {
     gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(menuButton), "open-menu-symbolic");
     gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(menuButton), G_MENU_MODEL(menu));
     gtk_menu_button_set_primary(GTK_MENU_BUTTON(menuButton), TRUE);
+    // Its items are not there for good when the menu is built: they are named each time it opens.
+    g_signal_connect(gtk_menu_button_get_popover(GTK_MENU_BUTTON(menuButton)), "map",
+                     G_CALLBACK(+[](GtkWidget* popover, gpointer) { NameMenuItems(popover); }), nullptr);
     gtk_widget_set_tooltip_text(menuButton, "Main Menu");
     gtk_accessible_update_property(GTK_ACCESSIBLE(menuButton), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
     g_object_unref(menu);

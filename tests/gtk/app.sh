@@ -59,6 +59,15 @@ keys() {
     xdotool windowfocus --sync "$window"
     xdotool key --delay 20 "$@"
 }
+# click TITLE NAME: a click on the middle of what is named NAME in the window of that title, as the
+# user clicks it (X11 only: xdotool).
+click() {
+    local window where
+    window=$(x11_window "$1") || exit 1
+    where=$(atspi centre "$APP" "$1" "$2") || fail "no $2 to click in the window $1"
+    # shellcheck disable=SC2086  # "X Y", two arguments
+    xdotool mousemove --window "$window" $where click 1
+}
 type_text() {
     local window
     window=$(x11_window "$TITLE") || exit 1

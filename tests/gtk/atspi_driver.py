@@ -23,6 +23,9 @@ was seen on standard error) when it did not.
     atspi_driver.py wait-no-dialog APP SECONDS      APP shows no dialog
     atspi_driver.py window-texts APP TITLE SECONDS  prints the texts of APP's window of that title
                                                     (its labels, on every page) once it is up
+    atspi_driver.py centre APP TITLE NAME           prints where the middle of the item of that
+                                                    name in APP's window of that title is, as
+                                                    "X Y" from the window's corner
     atspi_driver.py tree APP                        prints APP's tree, for a failing test's log
 """
 
@@ -144,6 +147,18 @@ def window_texts(name, title):
     return None
 
 
+def centre(name, title, label):
+    """Where the middle of the item of that name is in the window of that title, which shows it:
+    a row that opens a page has no action to press it by, and is clicked as a person clicks it."""
+    for window in windows(name):
+        if window.name == title and showing(window):
+            for node in walk(window):
+                if node.name == label and showing(node):
+                    box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+                    return f"{box.x + box.width // 2} {box.y + box.height // 2}"
+    return None
+
+
 def dump(node, depth=0):
     line = "  " * depth + f"{node.getRoleName()} {node.name!r}"
     if node.getRole() == pyatspi.ROLE_TEXT:
@@ -251,6 +266,12 @@ def main(argv):
         if texts is None:
             return fail(f"{app} shows no window {args[0]!r}; windows: {[w.name for w in windows(app)]}")
         print("\n".join(texts))
+        return 0
+    if command == "centre":
+        where = poll(5, lambda: centre(app, args[0], args[1]))
+        if where is None:
+            return fail(f"{app} shows no {args[1]!r} in a window {args[0]!r}")
+        print(where)
         return 0
     if command == "tree":
         for found in applications(app):
