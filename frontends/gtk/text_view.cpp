@@ -57,11 +57,14 @@ struct TextView {
     GtkTextBuffer* buffer;
     GtkWidget* root;  // the GtkWindow the view is in; nullptr once it is gone
     GCancellable* paste = g_cancellable_new();
-    std::uint64_t shownRevision = 0;  // the model's revision that the buffer shows
-    guint showSource = 0;             // the buffer to be brought up to the model
-    guint scrollSource = 0;           // the caret to be brought into view, once GTK is idle
-    int ownChanges = 0;               // above 0 while the buffer takes the model's text: no user's edit
-    int userActions = 0;              // GTK's user actions open
+    std::uint64_t shownRevision = 0;      // the model's revision that the buffer shows
+    guint showSource = 0;                 // the buffer to be brought up to the model
+    guint scrollSource = 0;               // the caret to be brought into view, once GTK is idle
+    int ownChanges = 0;                   // above 0 while the buffer takes the model's text: no user's edit
+    int userActions = 0;                  // GTK's user actions open
+    bool handlingInput = false;           // GTK is handling the user's key, click, drag or touch
+    guint inputEndSource = 0;             // ... until this runs, once that event's work is done
+    GtkEventController* input = nullptr;  // the view's, which tells of the user's events
     HeldDeletion deletion;
 
     // The window is going: nothing of GTK's calls back into it from here on.
@@ -70,7 +73,8 @@ struct TextView {
         g_object_unref(paste);
         g_signal_handlers_disconnect_by_data(buffer, this);
         g_signal_handlers_disconnect_by_data(view, this);
-        for (const guint source : {showSource, scrollSource}) {
+        g_signal_handlers_disconnect_by_data(input, this);
+        for (const guint source : {showSource, scrollSource, inputEndSource}) {
             if (source != 0) {
                 g_source_remove(source);
             }
@@ -341,10 +345,43 @@ void OnEndUserAction(GtkTextBuffer* /*buffer*/, gpointer data) {
     }
 }
 
-// The user's selection and caret (the mouse, the caret keys) are the model's.
+gboolean InputHandled(gpointer data) {
+    auto& view = *static_cast<TextView*>(data);
+    view.inputEndSource = 0;
+    view.handlingInput = false;
+    return G_SOURCE_REMOVE;
+}
+
+// Seen before the view's own handlers: from here until the event's work is done, what moves the
+// caret or the selection is the user.
+gboolean OnInputEvent(GtkEventControllerLegacy* /*controller*/, GdkEvent* event, gpointer data) {
+    switch (gdk_event_get_event_type(event)) {
+        case GDK_KEY_PRESS:
+        case GDK_BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_MOTION_NOTIFY:
+        case GDK_TOUCH_BEGIN:
+        case GDK_TOUCH_UPDATE:
+        case GDK_TOUCH_END: {
+            auto& view = *static_cast<TextView*>(data);
+            view.handlingInput = true;
+            if (view.inputEndSource == 0) {
+                view.inputEndSource = g_idle_add_full(G_PRIORITY_HIGH, InputHandled, &view, nullptr);
+            }
+            break;
+        }
+        default: break;
+    }
+    return GDK_EVENT_PROPAGATE;
+}
+
+// The user's selection and caret (the mouse, the caret keys) are the model's. GTK also moves its
+// marks by itself (it lets go of a selection when the display's primary selection changes hands,
+// at a time the display server decides); those moves are not the user's, and the model keeps its
+// selection.
 void OnMarkSet(GtkTextBuffer* buffer, GtkTextIter* /*place*/, GtkTextMark* mark, gpointer data) {
     TextView& view = *static_cast<TextView*>(data);
-    if (view.ownChanges > 0 || view.deletion.held ||
+    if (view.ownChanges > 0 || view.deletion.held || (!view.handlingInput && view.userActions == 0) ||
         (mark != gtk_text_buffer_get_insert(buffer) && mark != gtk_text_buffer_get_selection_bound(buffer))) {
         return;
     }
@@ -501,6 +538,10 @@ OsResult Create(OsWindow window) {
     g_signal_connect(view->buffer, "end-user-action", G_CALLBACK(OnEndUserAction), view);
     g_signal_connect(view->buffer, "mark-set", G_CALLBACK(OnMarkSet), view);
     g_signal_connect(view->view, "paste-clipboard", G_CALLBACK(OnPasteClipboard), view);
+    view->input = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(view->input, GTK_PHASE_CAPTURE);
+    g_signal_connect(view->input, "event", G_CALLBACK(OnInputEvent), view);
+    gtk_widget_add_controller(textView, view->input);
     if (view->root != nullptr) {
         g_object_add_weak_pointer(G_OBJECT(view->root), reinterpret_cast<gpointer*>(&view->root));
         g_signal_connect(view->root, "notify::focus-widget", G_CALLBACK(OnWindowFocus), view);
