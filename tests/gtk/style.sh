@@ -32,13 +32,15 @@ expect_style() {
     local shade=light
     [ "$2" = 0 ] || shade=dark
     local wanted="style dark=$2 high-contrast=$3
-window background=$shade" seen
-    for _ in $(seq 50); do
-        seen=$(probe "$1" | head -2)
-        [ "$seen" = "$wanted" ] && return 0
-        sleep 0.1
-    done
-    fail "$1: $seen, not $wanted"
+window background=$shade"
+    session_poll 10 style_is "$1" "$wanted" || fail "$1: $style_seen, not $wanted"
+}
+
+# style_is NAME WANTED: what the probe sees now is WANTED; it is kept in style_seen either way.
+style_seen=
+style_is() {
+    style_seen=$(probe "$1" | head -2)
+    [ "$style_seen" = "$2" ]
 }
 
 session_spawn portal /usr/bin/python3 "$(dirname "$0")/settings_portal.py" "${APPEARANCE[@]}" u 1 \
