@@ -80,14 +80,18 @@ bool RegisterWithin(GApplication* application, int timeoutMs, GError** error) {
     return registered;
 }
 
+// The bus's own answer about the application's name (`method` of org.freedesktop.DBus, taking the
+// name), within the time a second start waits; nullptr when it gave none.
+GVariant* AskBusAboutName(GDBusConnection* bus, const char* method, const char* replyType) {
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       method, g_variant_new("(s)", APPLICATION_ID), G_VARIANT_TYPE(replyType),
+                                       G_DBUS_CALL_FLAGS_NONE, linux_services::ACTIVATE_TIMEOUT_MS, nullptr, nullptr);
+}
+
 // Whether a process holds the application's name on the session bus.
 bool NameHasOwner(GDBusConnection* bus) {
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                    "NameHasOwner", g_variant_new("(s)", APPLICATION_ID), G_VARIANT_TYPE("(b)"),
-                                    G_DBUS_CALL_FLAGS_NONE, linux_services::ACTIVATE_TIMEOUT_MS, nullptr, nullptr);
     gboolean owned = FALSE;
-    if (reply != nullptr) {
+    if (GVariant* reply = AskBusAboutName(bus, "NameHasOwner", "(b)"); reply != nullptr) {
         g_variant_get(reply, "(b)", &owned);
         g_variant_unref(reply);
     }
@@ -96,12 +100,8 @@ bool NameHasOwner(GDBusConnection* bus) {
 
 // The process that holds the application's name on the session bus; 0 when the bus does not say.
 pid_t NameOwnersProcess(GDBusConnection* bus) {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-        g_variant_new("(s)", APPLICATION_ID), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-        linux_services::ACTIVATE_TIMEOUT_MS, nullptr, nullptr);
     guint32 pid = 0;
-    if (reply != nullptr) {
+    if (GVariant* reply = AskBusAboutName(bus, "GetConnectionUnixProcessID", "(u)"); reply != nullptr) {
         g_variant_get(reply, "(u)", &pid);
         g_variant_unref(reply);
     }
