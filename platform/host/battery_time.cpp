@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/power_note.h"
+
 namespace host::detail {
 namespace {
 
-constexpr std::uint32_t SECONDS_UNKNOWN = 0xFFFFFFFF;
 constexpr std::int64_t SECONDS_AN_HOUR = 3600;
 // Sums stop here, so that a sum in hours times 3600 still fits: far beyond any set of batteries.
 constexpr std::int64_t MAX_SUM = std::numeric_limits<std::int64_t>::max() / SECONDS_AN_HOUR;
@@ -24,7 +25,7 @@ void AddFlow(Flow* sum, const Flow& battery) {
 }
 
 std::uint32_t Capped(std::int64_t seconds) {
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, SECONDS_UNKNOWN - 1));
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, POWER_TIME_UNKNOWN - 1));
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ std::uint32_t SecondsOf(const TimeSums& sums, Direction direction, RateAverage* 
     const Flow& flow = byEnergy ? sums.energy : sums.charge;
     if (sums.batteries == 0 || flow.state != Flow::Known || flow.rate <= 0) {
         average->Clear();
-        return SECONDS_UNKNOWN;
+        return POWER_TIME_UNKNOWN;
     }
     const int kind = (direction == Direction::ToFull ? 2 : 0) + (byEnergy ? 1 : 0);
     return Capped(flow.amount * SECONDS_AN_HOUR / average->Add(kind, flow.rate));

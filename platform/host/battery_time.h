@@ -51,7 +51,7 @@ private:
 
 enum class Direction { ToEmpty, ToFull };
 
-// The seconds the sums give, whole seconds cut down and at most 0xFFFFFFFE, or 0xFFFFFFFF when
+// The seconds the sums give, whole seconds cut down and at most 0xFFFFFFFE, or POWER_TIME_UNKNOWN when
 // they give none: no battery, a rate missing, of the wrong sign for the battery's status, or 0.
 std::uint32_t SecondsOf(const TimeSums& sums, Direction direction, RateAverage* average);
 

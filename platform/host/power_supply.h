@@ -11,6 +11,7 @@
 #include "platform/host/battery_time.h"
 #include "platform/host/power_supply_attribute.h"
 #include "platform/platform.h"
+#include "platform/power_note.h"
 
 namespace host::detail {
 
@@ -21,7 +22,7 @@ inline constexpr std::uint8_t BATTERY_FLAG_CRITICAL = 4;
 inline constexpr std::uint8_t BATTERY_FLAG_CHARGING = 8;
 inline constexpr std::uint8_t BATTERY_FLAG_NO_BATTERY = 128;
 inline constexpr std::uint8_t BATTERY_UNKNOWN = 255;  // flag, percent and line status alike
-inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = 0xFFFFFFFF;
+inline constexpr std::uint32_t BATTERY_LIFE_UNKNOWN = POWER_TIME_UNKNOWN;
 
 // The most attribute files the reader keeps open from one report to the next, and never more than
 // half the descriptors the process may open, nor one that leaves fewer than HELD_FILES_MARGIN free;
